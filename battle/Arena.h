@@ -1,0 +1,53 @@
+// The battle arena: 16 x 14 cells with walls round the border, the shared
+// neighbour table, the direction steps and the rocket table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace kelvors {
+
+inline constexpr int ArenaWidth = 16;
+inline constexpr int ArenaHeight = 14;
+inline constexpr int CellWidth = 32;
+inline constexpr int CellHeight = 25;
+inline constexpr int RocketSlots = 20;
+
+namespace cell {
+inline constexpr std::uint8_t Empty = ' ';
+inline constexpr std::uint8_t Wall = 'W';
+inline constexpr std::uint8_t Robot = 'B';
+inline constexpr std::uint8_t Cream = 'C';
+inline constexpr std::uint8_t Rocket = 'R';
+}  // namespace cell
+
+struct Step {
+  std::int8_t dx;
+  std::int8_t dy;
+};
+
+// Directions 0..7 clockwise from north.
+inline constexpr std::array<Step, 8> DirectionSteps{
+    {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
+
+struct Rocket {
+  std::uint8_t active = 0;
+  std::uint8_t x = 0;
+  std::uint8_t y = 0;
+  std::uint8_t direction = 1;
+  std::int8_t rangeLeft = 0;
+  std::uint8_t power = 0;
+};
+
+struct Arena {
+  // Column-major, as cells[x][y].
+  std::array<std::array<std::uint8_t, ArenaHeight>, ArenaWidth> cells{};
+  std::array<std::uint8_t, 8> neighbours{};
+  std::array<Rocket, RocketSlots> rockets{};  // slots 1..20 are rockets[0..19]
+  std::uint8_t aliveCount = 0;
+
+  std::uint8_t& at(int x, int y) { return cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]; }
+  std::uint8_t at(int x, int y) const { return cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]; }
+};
+
+}  // namespace kelvors

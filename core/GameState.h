@@ -1,0 +1,45 @@
+// Every program-wide store of the game in one place: roster, settings and
+// flags, the arena and rockets, robot variables, the token set, the image
+// set and the random generator. It lives for the whole run and is passed by
+// reference, together with the platform, to everything that needs it.
+#pragma once
+
+#include <cstdint>
+
+#include "battle/Arena.h"
+#include "battle/ImageSet.h"
+#include "core/Random.h"
+#include "core/Robot.h"
+#include "core/Settings.h"
+#include "language/Tokens.h"
+
+namespace kelvors {
+
+struct Platform;
+
+struct BattleState {
+  std::uint32_t turnCounter = 0;
+  std::uint8_t winnerCheck = 1;
+  std::uint8_t winnerSlot = 0;
+};
+
+struct GameState {
+  Settings settings;
+  Flags flags;
+  Roster roster;
+  Arena arena;
+  RobotVariables variables{};
+  TokenSet tokens;
+  TokenSet initialTokens;
+  ImageSet images;
+  BattleState battle;
+  Random rng;
+};
+
+// What game code is handed: the state and the machine.
+struct Game {
+  GameState& state;
+  Platform& io;
+};
+
+}  // namespace kelvors

@@ -1,0 +1,62 @@
+// The robot record, its program memory and the roster of five slots.
+// Slots are indexed 0..4 in the code and shown as 1..5 to the player.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kelvors {
+
+inline constexpr int RosterSize = 5;
+inline constexpr int ProgramLines = 100;
+inline constexpr std::size_t NameMax = 8;
+inline constexpr std::size_t PasswordMax = 255;
+inline constexpr std::size_t LineMax = 40;
+inline constexpr int ReturnStackSize = 10;
+
+// Program lines are numbered 1..100; index 0 is unused so that line n is
+// program[n].
+using Program = std::array<std::string, ProgramLines + 1>;
+
+struct Robot {
+  std::uint8_t inUse = 0;
+  std::uint8_t alive = 0;
+  std::string name = "None";
+  std::array<std::uint8_t, ReturnStackSize + 1> returnStack{};  // entries 1..10
+  std::string password;
+  std::uint8_t x = 0;
+  std::uint8_t y = 0;
+  std::uint8_t aim = 0;
+  std::uint8_t line = 1;
+  std::uint8_t placing = 0;
+  std::uint8_t returnDepth = 0;
+  std::int16_t firepower = 0;
+  std::int16_t credits = 0;
+  std::int16_t armor = 0;
+  std::int16_t maxEnergy = 0;
+  std::int16_t maxMemory = 0;
+  std::int16_t creamSupply = 0;
+  std::int16_t rocketSupply = 0;
+  std::int16_t maxCream = 0;
+  std::int16_t maxRockets = 0;
+  std::int16_t stallTurns = 0;
+  std::int16_t rocketRange = 0;
+  std::int16_t energy = 0;
+  std::int16_t winnings = 0;
+  std::int16_t lastKey = 0;
+  Program program{};
+};
+
+using Roster = std::array<Robot, RosterSize>;
+
+// Keeps the first `max` characters, as the fixed-length texts of the game do.
+inline std::string clipText(std::string text, std::size_t max) {
+  if (text.size() > max) text.resize(max);
+  return text;
+}
+
+// 16-bit wrap-around as the robot numbers have it.
+inline std::int16_t wrap16(long long v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); }
+
+}  // namespace kelvors

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string_view>
+
+namespace kelvors {
+
+std::string_view versionText();
+
+}  // namespace kelvors

@@ -1,0 +1,25 @@
+# Debian packages the game needs to build, test and run; sourced by
+# play.sh and test.sh. Installs what is missing when run as root, otherwise
+# prints the one command to run.
+KELVORS_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux)
+
+kelvors_ensure_packages() {
+  local missing=()
+  local p
+  for p in "${KELVORS_PACKAGES[@]}" "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get install -y -q "${missing[@]}" >/dev/null || { apt-get update -q >/dev/null && apt-get install -y -q "${missing[@]}" >/dev/null; }
+  else
+    echo "Missing packages. Please run:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    return 1
+  fi
+}
