@@ -1,0 +1,113 @@
+#include "core/Roster.h"
+
+namespace kelvors {
+
+namespace {
+
+void emptyRecord(Robot& r) {
+  r.inUse = 0;
+  r.alive = 0;
+  r.name = "None";
+  r.aim = 0;
+  r.firepower = 0;
+  r.armor = 0;
+  r.maxEnergy = 0;
+  r.energy = 0;
+  r.maxMemory = 0;
+  r.maxCream = 0;
+  r.maxRockets = 0;
+  r.creamSupply = 0;
+  r.rocketSupply = 0;
+  r.rocketRange = 0;
+  r.stallTurns = 0;
+  r.credits = 0;
+  r.line = 1;
+  r.winnings = 0;
+  r.password.clear();
+  r.placing = 0;
+  for (int i = 1; i <= ReturnStackSize; ++i) r.returnStack[static_cast<std::size_t>(i)] = 1;
+  for (auto& line : r.program) line.clear();
+  // x, y, returnDepth and lastKey are deliberately left alone: they are
+  // battle state that only the battle sets.
+}
+
+}  // namespace
+
+Robot defaultRobot(const std::string& password) {
+  Robot r;
+  emptyRecord(r);
+  r.inUse = 1;
+  r.name = "Computer";
+  r.password = clipText(password, PasswordMax);
+  r.firepower = 14;
+  r.armor = 14;
+  r.maxCream = 14;
+  r.maxEnergy = 16;
+  r.maxMemory = 14;
+  r.maxRockets = 14;
+  r.rocketRange = 14;
+  r.program[1] = "Move";
+  r.program[2] = "Spill";
+  r.program[3] = "Fire";
+  r.program[4] = "Turn Random";
+  return r;
+}
+
+void resetRoster(GameState& state) {
+  for (auto& r : state.roster) emptyRecord(r);
+
+  // Only the fields of the default robot are written into slot 0, so that
+  // what resetRoster leaves untouched stays untouched there too.
+  const Robot def = defaultRobot(state.settings.defaultRobotPassword);
+  Robot& first = state.roster[0];
+  first.inUse = def.inUse;
+  first.name = def.name;
+  first.password = def.password;
+  first.firepower = def.firepower;
+  first.armor = def.armor;
+  first.maxCream = def.maxCream;
+  first.maxEnergy = def.maxEnergy;
+  first.maxMemory = def.maxMemory;
+  first.maxRockets = def.maxRockets;
+  first.rocketRange = def.rocketRange;
+  first.program = def.program;
+
+  for (auto& rocket : state.arena.rockets) rocket = Rocket{};
+
+  state.initialTokens = TokenSet{};
+  state.tokens = state.initialTokens;
+}
+
+void clearSlot(GameState& state, int slot) {
+  if (slot < 0 || slot >= RosterSize) return;
+  Robot& r = state.roster[static_cast<std::size_t>(slot)];
+  r.inUse = 0;
+  r.alive = 0;
+  r.name = "None";
+  r.credits = 0;
+  r.firepower = 0;
+  r.armor = 0;
+  r.maxEnergy = 0;
+  r.maxMemory = 0;
+  r.maxCream = 0;
+  r.maxRockets = 0;
+  r.rocketRange = 0;
+  r.winnings = 0;
+  for (auto& line : r.program) line.clear();
+}
+
+int firstFreeSlot(const GameState& state) {
+  for (int i = 0; i < RosterSize; ++i) {
+    if (state.roster[static_cast<std::size_t>(i)].inUse == 0) return i;
+  }
+  return -1;
+}
+
+bool anySlotInUse(const GameState& state) {
+  for (const auto& r : state.roster) {
+    if (r.inUse != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace kelvors

@@ -1,0 +1,133 @@
+#include "platform/DirectoryFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+namespace kelvors {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+bool isRegularFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+// Writes all of `content` to `fd`, going on after short writes and signals.
+bool writeAll(int fd, std::string_view content) {
+  const char* data = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+DirectoryFileSystem::DirectoryFileSystem(fs::path folder) : folder_(std::move(folder)) {}
+
+std::optional<std::string> DirectoryFileSystem::resolve(std::string_view name) const {
+  if (!isPlainFileName(name)) return std::nullopt;
+  const std::string wanted(name);
+  if (isRegularFile(folder_ / wanted)) return wanted;
+
+  // Several files may differ only in case; the first by name wins so that
+  // the choice does not depend on the order the folder happens to list.
+  std::optional<std::string> best;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string candidate = it->path().filename().string();
+    if (!sameIgnoringCase(candidate, wanted)) continue;
+    if (!isRegularFile(it->path())) continue;
+    if (!best || candidate < *best) best = candidate;
+  }
+  return best;
+}
+
+std::optional<std::string> DirectoryFileSystem::readAll(std::string_view name) const {
+  const auto found = resolve(name);
+  if (!found) return std::nullopt;
+  std::ifstream in(folder_ / *found, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(buffer).str();
+}
+
+bool DirectoryFileSystem::writeAtomic(std::string_view name, std::string_view content) {
+  if (!isPlainFileName(name)) return false;
+  const std::string target = resolve(name).value_or(std::string(name));
+  const fs::path targetPath = folder_ / target;
+
+  // A file that exists keeps its permissions; a new one gets the usual ones
+  // (the process umask applies through open()).
+  struct stat old {};
+  const bool hadOld = ::stat(targetPath.c_str(), &old) == 0;
+
+  fs::path tempPath;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tempPath = folder_ / ("." + target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter_++));
+    fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+
+  bool ok = writeAll(fd, content);
+  if (ok && hadOld) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  if (ok) ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = ::rename(tempPath.c_str(), targetPath.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tempPath.c_str());
+    return false;
+  }
+
+  // Make the rename itself durable; a failure here leaves a complete file
+  // either way, so it is not reported.
+  const int dirFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+std::vector<std::string> DirectoryFileSystem::list(std::string_view pattern) const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (matchesPattern(entry, pattern)) names.push_back(std::move(entry));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace kelvors

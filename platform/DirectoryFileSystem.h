@@ -1,0 +1,39 @@
+// The files of one folder on the host, seen as the game's flat, case-blind
+// file space: a name never leaves the folder, and a name typed in any case
+// finds the file whatever case it has on disk.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace kelvors {
+
+class DirectoryFileSystem final : public FileSystem {
+ public:
+  explicit DirectoryFileSystem(std::filesystem::path folder);
+
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // Only regular files (or links to them) are found; a name that is not a
+  // plain file name is never found.
+  std::optional<std::string> resolve(std::string_view name) const override;
+  std::optional<std::string> readAll(std::string_view name) const override;
+  // Writes a temporary file beside the target, flushes it to the disk and
+  // renames it over the file `name` resolves to (or `name` itself when there
+  // is none), so the old file stays whole until the new one is complete.
+  bool writeAtomic(std::string_view name, std::string_view content) override;
+  // Every entry of the folder whose name matches, sorted by name.
+  std::vector<std::string> list(std::string_view pattern) const override;
+
+ private:
+  std::filesystem::path folder_;
+  std::uint32_t tempCounter_ = 0;
+};
+
+}  // namespace kelvors
