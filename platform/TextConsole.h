@@ -69,6 +69,10 @@ class TextConsole {
 
   void setCursorShape(CursorShape shape) { cursor_ = shape; }
   CursorShape cursorShape() const { return cursor_; }
+  // The shape hideCursor put aside for showCursor; program-wide, it starts
+  // as 0 (start 0, end 0) like the old run-time's variable.
+  CursorShape savedCursorShape() const { return savedCursor_; }
+  void setSavedCursorShape(CursorShape shape) { savedCursor_ = shape; }
   // Absolute screen position of the cursor, 1-based.
   int cursorColumn() const { return curCol_; }
   int cursorRow() const { return curRow_; }
@@ -84,12 +88,15 @@ class TextConsole {
   static int index(int col, int row) { return (row - 1) * Cols + (col - 1); }
   void putRaw(char c);
   void scrollUp();
+  void lineFeed();
+  void fillRow(int row, int fromCol, int toCol);
 
   std::array<Cell, Cols * Rows> cells_{};
   int left_ = 1, top_ = 1, right_ = Cols, bottom_ = Rows;
   int curCol_ = 1, curRow_ = 1;  // absolute screen position
   std::uint8_t attr_ = 0x07;
   CursorShape cursor_{};
+  CursorShape savedCursor_{0, 0};
   std::function<void()> bell_;
   std::function<void(std::string_view)> sink_;
 };
