@@ -8,12 +8,23 @@ TextConsole::TextConsole() = default;
 
 void TextConsole::window(int left, int top, int right, int bottom) {
   if (left < 1 || top < 1 || right > Cols || bottom > Rows || left > right || top > bottom) return;
+  setWindowKeepCursor(left, top, right, bottom);
+  curCol_ = left_;
+  curRow_ = top_;
+}
+
+void TextConsole::setWindowKeepCursor(int left, int top, int right, int bottom) {
+  if (left < 1 || top < 1 || right > Cols || bottom > Rows || left > right || top > bottom) return;
   left_ = left;
   top_ = top;
   right_ = right;
   bottom_ = bottom;
-  curCol_ = left_;
-  curRow_ = top_;
+}
+
+void TextConsole::setCursorPosition(int col, int row) {
+  if (col < 1 || row < 1 || col > Cols || row > Rows) return;
+  curCol_ = col;
+  curRow_ = row;
 }
 
 void TextConsole::gotoXY(int col, int row) {

@@ -40,6 +40,10 @@ class TextConsole {
   int windowTop() const { return top_; }
   int windowRight() const { return right_; }
   int windowBottom() const { return bottom_; }
+  // Sets the window's bounds as window() does but leaves the cursor where it
+  // stands, even outside the new window (boxes and pop-ups put back the
+  // window they found this way).
+  void setWindowKeepCursor(int left, int top, int right, int bottom);
 
   // Cursor, 1-based and relative to the window; a position outside the
   // window is ignored.
@@ -76,6 +80,9 @@ class TextConsole {
   // Absolute screen position of the cursor, 1-based.
   int cursorColumn() const { return curCol_; }
   int cursorRow() const { return curRow_; }
+  // Places the cursor at an absolute screen position, inside the window or
+  // not; a position off the screen is ignored.
+  void setCursorPosition(int col, int row);
 
   // Called when BEL is written; the host hooks its speaker here.
   void setBell(std::function<void()> bell) { bell_ = std::move(bell); }
