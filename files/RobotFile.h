@@ -1,0 +1,92 @@
+// The robot file: the exact bytes the writer produces and the reader's
+// checks, as plain functions without a screen or a disk.
+//
+// Layout, every line ended by CR LF:
+//   1      header line (ignored by the reader)
+//   2..10  credits, armor, firepower, maxCream, maxEnergy, maxMemory,
+//          maxRockets, rocketRange, winnings (signed decimal)
+//   11     integrity number of the nine values
+//   12     password, scrambled
+//   13..   program lines 1..L, trailing blanks removed, scrambled; L is the
+//          last line that is not empty
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Robot.h"
+
+namespace kelvors {
+
+inline constexpr std::string_view RobotFileExtension = ".KEL";
+inline constexpr std::string_view RobotFileHeader = "Kelvors robot file - edit with kelvors-robot";
+inline constexpr int RobotFileAttributes = 9;
+
+enum class LoadStatus : std::uint8_t { Ok, NotFound, BadFormat, WrongFormat };
+
+// The reader's answer for each failure ("" for Ok).
+std::string_view loadStatusMessage(LoadStatus status);
+
+// Everything a robot file holds. Attributes are in file order.
+struct RobotFileData {
+  std::int16_t credits = 0;
+  std::int16_t armor = 0;
+  std::int16_t firepower = 0;
+  std::int16_t maxCream = 0;
+  std::int16_t maxEnergy = 0;
+  std::int16_t maxMemory = 0;
+  std::int16_t maxRockets = 0;
+  std::int16_t rocketRange = 0;
+  std::int16_t winnings = 0;
+  std::string password;
+  std::vector<std::string> program;  // program lines 1..n, n <= 100
+
+  std::array<std::int16_t, RobotFileAttributes> attributes() const {
+    return {credits, armor, firepower, maxCream, maxEnergy, maxMemory, maxRockets, rocketRange, winnings};
+  }
+  bool operator==(const RobotFileData&) const = default;
+};
+
+struct RobotFileResult {
+  LoadStatus status = LoadStatus::Ok;
+  RobotFileData data;
+};
+
+// The integrity number of the nine attributes in file order.
+std::int16_t integrityNumber(const std::array<std::int16_t, RobotFileAttributes>& attributes);
+// The scramble key the writer uses; the reader uses 256 minus it.
+std::uint8_t scrambleKey(std::int16_t integrity);
+// Shifts every code above 32 by `key`, stepping over the codes 0..32, so
+// that blanks and control characters keep their places. Scrambling with k
+// and then with 256 - k gives the text back, for every k.
+std::string scrambleText(std::string_view text, std::uint8_t key);
+// The reader's conversion of an attribute line: leading blanks, an optional
+// sign, then decimal digits or "$" and hexadecimal digits, through to the
+// end; formed in 32 bits, the low 16 kept. Anything else is 0.
+std::int16_t convertNumber(std::string_view text);
+
+// What the file of a robot holds (parts, credits, winnings, password and
+// program); the name and the battle state are not part of it.
+RobotFileData robotFileData(const Robot& robot);
+// The exact bytes of the file of `data`.
+std::string formatRobotFile(const RobotFileData& data);
+inline std::string formatRobotFile(const Robot& robot) { return formatRobotFile(robotFileData(robot)); }
+
+// Reads the bytes of a robot file as the game's reader does: long lines are
+// cut (9 characters for numbers, 255 for the password, 40 for program
+// lines), at most 100 program lines are taken, and the integrity number
+// must match. Never gives NotFound.
+RobotFileResult parseRobotFile(std::string_view bytes);
+
+// Puts a read file into a record: the nine attributes, the password and the
+// program lines the file holds; lines beyond them are left as they were.
+// Sets inUse; the name and the battle fields are not touched.
+void applyRobotFile(const RobotFileData& data, Robot& robot);
+
+// The file name of a robot: its name as given, plus ".KEL".
+std::string robotFileName(std::string_view robotName);
+
+}  // namespace kelvors

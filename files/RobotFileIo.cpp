@@ -1,0 +1,97 @@
+#include "files/RobotFileIo.h"
+
+#include <string>
+
+#include "core/Roster.h"
+#include "platform/Platform.h"
+#include "ui/KeyHelpers.h"
+#include "ui/TextWindow.h"
+
+namespace kelvors {
+
+namespace {
+
+constexpr std::uint8_t YellowOnRed = 0x4E;
+
+bool validSlot(int slot) { return slot >= 0 && slot < RosterSize; }
+
+// The reader's and the writer's failure reports look alike: a bell and the
+// message in yellow on red, then "Press a key." and one fresh key.
+void showFailure(Game& game, std::string_view message) {
+  TextConsole& con = game.io.console;
+  const std::uint8_t oldAttr = con.textAttr();
+  con.setTextAttr(YellowOnRed);
+  std::string line = "\a";
+  line.append(message);
+  centreLine(con, line);
+  con.setTextAttr(oldAttr);
+  centreLine(con, "Press a key.");
+  readFreshKey(game.io);
+}
+
+}  // namespace
+
+RobotFileResult readRobotFile(const FileSystem& files, std::string_view fileName) {
+  RobotFileResult result;
+  if (!isPlainFileName(fileName) || !files.resolve(fileName)) {
+    result.status = LoadStatus::NotFound;
+    return result;
+  }
+  const auto bytes = files.readAll(fileName);
+  // The file is there but could not be read through.
+  if (!bytes) {
+    result.status = LoadStatus::WrongFormat;
+    return result;
+  }
+  return parseRobotFile(*bytes);
+}
+
+bool writeRobotData(FileSystem& files, std::string_view robotName, const RobotFileData& data) {
+  const std::string fileName = robotFileName(robotName);
+  if (!isPlainFileName(fileName)) return false;
+  return files.writeAtomic(fileName, formatRobotFile(data));
+}
+
+void loadRobotFile(Game& game, int slot) {
+  if (!validSlot(slot)) return;
+  Robot& robot = game.state.roster[static_cast<std::size_t>(slot)];
+  const RobotFileResult result = readRobotFile(game.io.files, robotFileName(robot.name));
+  if (result.status != LoadStatus::Ok) {
+    reportLoadError(game, slot, loadStatusMessage(result.status));
+    return;
+  }
+  applyRobotFile(result.data, robot);
+}
+
+void reportLoadError(Game& game, int slot, std::string_view message) {
+  if (!validSlot(slot)) return;
+  clearSlot(game.state, slot);
+  showFailure(game, message);
+  game.state.roster[static_cast<std::size_t>(slot)].name = "None";
+}
+
+bool writeRobotFile(Game& game, int slot) {
+  if (!validSlot(slot)) return false;
+  const Robot& robot = game.state.roster[static_cast<std::size_t>(slot)];
+  return writeRobotData(game.io.files, robot.name, robotFileData(robot));
+}
+
+void reportWriteError(Game& game, int slot) {
+  if (!validSlot(slot)) return;
+  const Robot& robot = game.state.roster[static_cast<std::size_t>(slot)];
+  // The name may be why the write failed; its control characters are not
+  // let loose on the console.
+  std::string shown = robotFileName(robot.name);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 32) c = '?';
+  }
+  showFailure(game, "Could not save " + shown + "!");
+}
+
+bool fileExists(Game& game, std::string_view name) {
+  std::string fileName(name);
+  if (fileName.find('.') == std::string::npos) fileName.append(RobotFileExtension);
+  return isPlainFileName(fileName) && game.io.files.exists(fileName);
+}
+
+}  // namespace kelvors
