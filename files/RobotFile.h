@@ -22,7 +22,7 @@
 namespace kelvors {
 
 inline constexpr std::string_view RobotFileExtension = ".KEL";
-inline constexpr std::string_view RobotFileHeader = "Kelvors robot file - edit with kelvors-robot";
+inline constexpr std::string_view RobotFileHeader = "Kelvors robot file";
 inline constexpr int RobotFileAttributes = 9;
 
 enum class LoadStatus : std::uint8_t { Ok, NotFound, BadFormat, WrongFormat };

@@ -1,0 +1,86 @@
+# Runs kelvors-robot as a player would: build a robot from its source, show
+# it again and compare; refuse a hand-edited file and a bad source.
+# Called with -DTOOL=... -DSOURCE_DIR=... -DWORK_DIR=...
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+
+function(run_tool)
+  cmake_parse_arguments(R "" "RESULT;OUT;ERR" "ARGS" ${ARGN})
+  execute_process(COMMAND "${TOOL}" ${R_ARGS} WORKING_DIRECTORY "${WORK_DIR}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(${R_RESULT} "${result}" PARENT_SCOPE)
+  set(${R_OUT} "${out}" PARENT_SCOPE)
+  set(${R_ERR} "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_equal what actual expected)
+  if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "${what}:\n--- got ---\n${actual}\n--- expected ---\n${expected}")
+  endif()
+endfunction()
+
+# Build, then show gives back the source.
+run_tool(ARGS build "${SOURCE_DIR}/tank.txt" RESULT rc OUT out ERR err)
+expect_equal("build tank exit code (${err})" "${rc}" "0")
+if(NOT EXISTS "${WORK_DIR}/tank.KEL")
+  message(FATAL_ERROR "build did not write tank.KEL")
+endif()
+run_tool(ARGS show tank.KEL RESULT rc OUT out ERR err)
+expect_equal("show tank exit code (${err})" "${rc}" "0")
+file(READ "${SOURCE_DIR}/tank.txt" source)
+# The source's "  Turn   Random" keeps its blanks; trailing blanks would
+# not survive, and the sample has none.
+expect_equal("show tank output" "${out}" "${source}")
+
+# A bare name finds its file whatever its case.
+run_tool(ARGS show TANK RESULT rc OUT out ERR err)
+expect_equal("show TANK exit code (${err})" "${rc}" "0")
+expect_equal("show TANK output" "${out}" "${source}")
+
+# The password is never shown.
+run_tool(ARGS build "${SOURCE_DIR}/guarded.txt" Guard RESULT rc OUT out ERR err)
+expect_equal("build guarded exit code (${err})" "${rc}" "0")
+run_tool(ARGS show Guard.KEL RESULT rc OUT out ERR err)
+file(READ "${SOURCE_DIR}/guarded.expected" expected)
+expect_equal("show guarded output" "${out}" "${expected}")
+string(FIND "${out}" "blanks" leaked)
+expect_equal("password in show output" "${leaked}" "-1")
+
+# An attribute line edited by hand: armor 30 becomes 99. (CMake reads the
+# file without its CRs; the reader takes LF-only lines as well.)
+file(READ "${WORK_DIR}/tank.KEL" kel)
+string(REPLACE "\n30\n25\n" "\n99\n25\n" edited "${kel}")
+if(edited STREQUAL kel)
+  message(FATAL_ERROR "the armor line was not found in tank.KEL")
+endif()
+file(WRITE "${WORK_DIR}/edited.KEL" "${edited}")
+# The same file unedited is read, so the refusal below is the edit's doing.
+file(WRITE "${WORK_DIR}/plain.KEL" "${kel}")
+run_tool(ARGS show plain.KEL RESULT rc OUT out ERR err)
+expect_equal("show unedited LF-only copy exit code (${err})" "${rc}" "0")
+run_tool(ARGS show edited.KEL RESULT rc OUT out ERR err)
+expect_equal("show edited exit code" "${rc}" "1")
+expect_equal("show edited message" "${err}" "Bad file format!\n")
+
+run_tool(ARGS show missing.KEL RESULT rc OUT out ERR err)
+expect_equal("show missing exit code" "${rc}" "1")
+expect_equal("show missing message" "${err}" "File not found!\n")
+
+# A bad source names the file and the line, and writes nothing.
+run_tool(ARGS build "${SOURCE_DIR}/toolong.txt" RESULT rc OUT out ERR err)
+expect_equal("build toolong exit code" "${rc}" "1")
+string(FIND "${err}" "toolong.txt: line 4:" named)
+if(named EQUAL -1)
+  message(FATAL_ERROR "build toolong message does not name the file and line: ${err}")
+endif()
+if(EXISTS "${WORK_DIR}/toolong.KEL")
+  message(FATAL_ERROR "build toolong wrote a file")
+endif()
+
+# The shown form of a guarded robot cannot be built back into a robot
+# whose password would become "(set)".
+file(WRITE "${WORK_DIR}/reshown.txt" "${expected}")
+run_tool(ARGS build reshown.txt RESULT rc OUT out ERR err)
+expect_equal("build reshown exit code" "${rc}" "1")
