@@ -1,0 +1,452 @@
+#include "platform/PixelGraphics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/Fonts.h"
+
+namespace kelvors {
+
+namespace {
+
+constexpr int PageBytes = Graphics::Width * Graphics::Height;
+
+// Eight rows of eight pixels each, the leftmost pixel in the highest bit,
+// aligned to the screen so that neighbouring bars join seamlessly.
+constexpr std::array<std::array<std::uint8_t, 8>, 12> FillBits = {{
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // Empty
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // Solid
+    {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},  // Line
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // LtSlash
+    {0xE0, 0xC1, 0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70},  // Slash
+    {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},  // BkSlash
+    {0xA5, 0xD2, 0x69, 0xB4, 0x5A, 0x2D, 0x96, 0x4B},  // LtBkSlash
+    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},  // Hatch
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // XHatch
+    {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},  // Interleave
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},  // WideDot
+    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},  // CloseDot
+}};
+
+// Sixteen pixels of a styled line, the first pixel in the highest bit.
+constexpr std::uint16_t linePattern(LineStyle style) {
+  switch (style) {
+    case LineStyle::Dotted:
+      return 0xCCCC;
+    case LineStyle::Center:
+      return 0xFC78;
+    case LineStyle::Dashed:
+      return 0xF8F8;
+    default:
+      return 0xFFFF;
+  }
+}
+
+// Growth of the stroked fonts with the size; size 4 is each font's own
+// design size. Size 1 is a little larger than a strict third so that the
+// smallest texts stay readable.
+constexpr std::array<double, 10> SizeFactor = {0.5, 2.0 / 3.0, 0.75, 1.0, 4.0 / 3.0, 5.0 / 3.0, 2.0, 2.5, 3.0, 4.0};
+
+int clampSize(int size) { return std::clamp(size, 1, 10); }
+
+const StrokeGlyph& glyphFor(const StrokeFontData& f, unsigned char c) {
+  if (c < StrokeFirstChar || c > StrokeLastChar) c = '?';
+  return f.glyphs[c - StrokeFirstChar];
+}
+
+}  // namespace
+
+PixelGraphics::PixelGraphics() : pixels_(static_cast<std::size_t>(PageBytes) * Pages, 0) {}
+
+const std::uint8_t* PixelGraphics::page(int n) const { return pixels_.data() + (n == 1 ? PageBytes : 0); }
+std::uint8_t* PixelGraphics::page(int n) { return pixels_.data() + (n == 1 ? PageBytes : 0); }
+
+double PixelGraphics::strokeScale(Font font, int size) {
+  // Pixels per font unit at the design size: the small font for the
+  // status panel and dialog lines, the sans-serif for headings and the
+  // triplex for titles; chosen so that every text of the screens fits.
+  double base = 0.3;
+  if (font == Font::SansSerif) base = 0.85;
+  if (font == Font::Triplex) base = 0.9;
+  return base * SizeFactor[static_cast<std::size_t>(clampSize(size) - 1)];
+}
+
+void PixelGraphics::setActivePage(int p) {
+  if (p == 0 || p == 1) active_ = p;
+}
+
+void PixelGraphics::setVisualPage(int p) {
+  if (p == 0 || p == 1) visual_ = p;
+}
+
+PixelGraphics::Clip PixelGraphics::clipRect() const {
+  if (!view_.clip) return Clip{0, 0, Width - 1, Height - 1};
+  return Clip{view_.left, view_.top, view_.right, view_.bottom};
+}
+
+void PixelGraphics::clearDevice() {
+  std::memset(active(), bk_, PageBytes);
+  view_ = ViewPort{};
+}
+
+void PixelGraphics::clearViewPort() {
+  std::uint8_t* p = active();
+  for (int y = view_.top; y <= view_.bottom; ++y) {
+    std::memset(p + y * Width + view_.left, bk_, static_cast<std::size_t>(view_.right - view_.left + 1));
+  }
+}
+
+void PixelGraphics::setViewPort(int left, int top, int right, int bottom, bool clip) {
+  // An impossible viewport is refused and the old one stays, as the
+  // library did with its error code.
+  if (left < 0 || top < 0 || right >= Width || bottom >= Height || left > right || top > bottom) return;
+  view_ = ViewPort{left, top, right, bottom, clip};
+}
+
+void PixelGraphics::setFillStyle(FillPattern pattern, int colour) {
+  if (static_cast<unsigned>(pattern) > static_cast<unsigned>(FillPattern::CloseDot)) return;
+  fill_ = FillSettings{pattern, colour & 15};
+}
+
+void PixelGraphics::setLineStyle(LineStyle style, int thickness) {
+  if (static_cast<unsigned>(style) > static_cast<unsigned>(LineStyle::Dashed)) return;
+  if (thickness != NormWidth && thickness != ThickWidth) return;
+  lineSet_ = LineSettings{style, thickness};
+}
+
+void PixelGraphics::plot(int x, int y, int colour, const Clip& clip) {
+  if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom) return;
+  if (x < 0 || x >= Width || y < 0 || y >= Height) return;
+  active()[y * Width + x] = static_cast<std::uint8_t>(colour & 15);
+}
+
+void PixelGraphics::putPixel(int x, int y, int colour) { plot(x + view_.left, y + view_.top, colour, clipRect()); }
+
+int PixelGraphics::getPixel(int x, int y) const {
+  x += view_.left;
+  y += view_.top;
+  if (x < 0 || x >= Width || y < 0 || y >= Height) return 0;
+  return active()[y * Width + x];
+}
+
+void PixelGraphics::thinLine(int x1, int y1, int x2, int y2, std::uint16_t pattern, const Clip& clip) {
+  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  for (int i = 0;; ++i) {
+    if (pattern & (0x8000u >> (i & 15))) plot(x1, y1, colour_, clip);
+    if (x1 == x2 && y1 == y2) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
+  }
+}
+
+void PixelGraphics::styledLine(int x1, int y1, int x2, int y2, const Clip& clip) {
+  const std::uint16_t pattern = linePattern(lineSet_.style);
+  if (lineSet_.thickness != ThickWidth) {
+    thinLine(x1, y1, x2, y2, pattern, clip);
+    return;
+  }
+  // A thick line is three thin ones side by side across its main direction.
+  const bool flat = std::abs(x2 - x1) >= std::abs(y2 - y1);
+  for (int k = -1; k <= 1; ++k) {
+    if (flat) {
+      thinLine(x1, y1 + k, x2, y2 + k, pattern, clip);
+    } else {
+      thinLine(x1 + k, y1, x2 + k, y2, pattern, clip);
+    }
+  }
+}
+
+void PixelGraphics::line(int x1, int y1, int x2, int y2) {
+  styledLine(x1 + view_.left, y1 + view_.top, x2 + view_.left, y2 + view_.top, clipRect());
+}
+
+void PixelGraphics::rectangle(int left, int top, int right, int bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  const Clip clip = clipRect();
+  const std::uint16_t pattern = linePattern(lineSet_.style);
+  const int x1 = left + view_.left, y1 = top + view_.top, x2 = right + view_.left, y2 = bottom + view_.top;
+  // Thick outlines grow one pixel to each side of the thin one, with
+  // square corners.
+  const int spread = lineSet_.thickness == ThickWidth ? 1 : 0;
+  for (int k = -spread; k <= spread; ++k) {
+    thinLine(x1 - k, y1 - k, x2 + k, y1 - k, pattern, clip);
+    thinLine(x1 - k, y2 + k, x2 + k, y2 + k, pattern, clip);
+    thinLine(x1 - k, y1 - k, x1 - k, y2 + k, pattern, clip);
+    thinLine(x2 + k, y1 - k, x2 + k, y2 + k, pattern, clip);
+  }
+}
+
+void PixelGraphics::fillRect(int left, int top, int right, int bottom, const Clip& clip) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  left = std::max({left, clip.left, 0});
+  top = std::max({top, clip.top, 0});
+  right = std::min({right, clip.right, Width - 1});
+  bottom = std::min({bottom, clip.bottom, Height - 1});
+  const auto& bits = FillBits[static_cast<std::size_t>(fill_.pattern)];
+  const auto fg = static_cast<std::uint8_t>(fill_.colour), bg = static_cast<std::uint8_t>(bk_);
+  std::uint8_t* p = active();
+  for (int y = top; y <= bottom; ++y) {
+    const std::uint8_t row = bits[static_cast<std::size_t>(y & 7)];
+    std::uint8_t* out = p + y * Width;
+    for (int x = left; x <= right; ++x) out[x] = (row & (0x80u >> (x & 7))) ? fg : bg;
+  }
+}
+
+void PixelGraphics::bar(int left, int top, int right, int bottom) {
+  fillRect(left + view_.left, top + view_.top, right + view_.left, bottom + view_.top, clipRect());
+}
+
+void PixelGraphics::bar3d(int left, int top, int right, int bottom, int depth, bool top3d) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  bar(left, top, right, bottom);
+  rectangle(left, top, right, bottom);
+  if (depth <= 0) return;
+  // The receding edges of the box, drawn up and to the right.
+  line(right, bottom, right + depth, bottom - depth);
+  line(right + depth, bottom - depth, right + depth, top - depth);
+  if (top3d) {
+    line(right, top, right + depth, top - depth);
+    line(left, top, left + depth, top - depth);
+    line(left + depth, top - depth, right + depth, top - depth);
+  }
+}
+
+void PixelGraphics::setTextStyle(Font font, int direction, int size) {
+  if (static_cast<unsigned>(font) > static_cast<unsigned>(Font::SansSerif)) font = Font::Default;
+  text_.font = font;
+  text_.direction = direction == 1 ? 1 : 0;
+  text_.size = clampSize(size);
+}
+
+void PixelGraphics::setTextJustify(HJustify horiz, VJustify vert) {
+  if (static_cast<unsigned>(horiz) <= static_cast<unsigned>(HJustify::Right)) text_.horiz = horiz;
+  if (static_cast<unsigned>(vert) <= static_cast<unsigned>(VJustify::Top)) text_.vert = vert;
+}
+
+double PixelGraphics::textExtent(std::string_view text) const {
+  if (text_.font == Font::Default) return 8.0 * text_.size * static_cast<double>(text.size());
+  const StrokeFontData& f = strokeFontData(text_.font);
+  int units = 0;
+  for (unsigned char c : text) {
+    const StrokeGlyph& g = glyphFor(f, c);
+    units += g.right - g.left;
+  }
+  return units * strokeScale(text_.font, text_.size);
+}
+
+int PixelGraphics::textWidth(std::string_view text) const { return static_cast<int>(std::lround(textExtent(text))); }
+
+int PixelGraphics::textHeight(std::string_view) const {
+  if (text_.font == Font::Default) return 8 * text_.size;
+  // The cell reaches as far above the capitals as the descenders reach
+  // below the baseline, so that a text centred on a point has its
+  // capitals centred on it.
+  const StrokeFontData& f = strokeFontData(text_.font);
+  const int units = (f.baseline - f.capTop) + 2 * (f.descender - f.baseline);
+  return static_cast<int>(std::lround(units * strokeScale(text_.font, text_.size)));
+}
+
+void PixelGraphics::outTextXY(int x, int y, std::string_view text) {
+  const Clip clip = clipRect();
+  const double width = textExtent(text);
+  const double height = textHeight(text);
+  double dx0 = 0;
+  if (text_.horiz == HJustify::Centre) dx0 = -width / 2;
+  if (text_.horiz == HJustify::Right) dx0 = -width;
+  double dy0 = 0;  // from y to the top of the cell
+  if (text_.vert == VJustify::Centre) dy0 = -height / 2;
+  if (text_.vert == VJustify::Bottom) dy0 = -height;
+  const int ox = x + view_.left, oy = y + view_.top;
+  const bool vertical = text_.direction == 1;
+  // Offsets along and across the text to screen pixels; vertical text
+  // reads upwards.
+  auto toScreen = [&](double along, double across, int& sx, int& sy) {
+    if (vertical) {
+      sx = ox + static_cast<int>(std::lround(across));
+      sy = oy - static_cast<int>(std::lround(along));
+    } else {
+      sx = ox + static_cast<int>(std::lround(along));
+      sy = oy + static_cast<int>(std::lround(across));
+    }
+  };
+
+  if (text_.font == Font::Default) {
+    const int s = text_.size;
+    // Rounded once so that every pixel of a glyph lands on the same grid.
+    const int left = static_cast<int>(std::lround(dx0)), top = static_cast<int>(std::lround(dy0));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::uint8_t* glyph = vgaGlyph8(static_cast<std::uint8_t>(text[i]));
+      for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 8; ++col) {
+          if (!(glyph[row] & (0x80u >> col))) continue;
+          for (int a = 0; a < s; ++a) {
+            for (int b = 0; b < s; ++b) {
+              int sx = 0, sy = 0;
+              toScreen(left + (static_cast<int>(i) * 8 + col) * s + a, top + row * s + b, sx, sy);
+              plot(sx, sy, colour_, clip);
+            }
+          }
+        }
+      }
+    }
+    return;
+  }
+
+  const StrokeFontData& f = strokeFontData(text_.font);
+  const double scale = strokeScale(text_.font, text_.size);
+  const double descent = f.descender - f.baseline;
+  const double cellTop = f.capTop - descent;  // in font units
+  double along = 0;                           // font units from the text's start
+  for (unsigned char c : text) {
+    const StrokeGlyph& g = glyphFor(f, c);
+    bool penDown = false;
+    int px = 0, py = 0;
+    for (int i = g.first; i < g.first + g.count; ++i) {
+      const int ux = f.points[2 * i], uy = f.points[2 * i + 1];
+      if (ux == PenUp) {
+        penDown = false;
+        continue;
+      }
+      int sx = 0, sy = 0;
+      toScreen(dx0 + (along + ux - g.left) * scale, dy0 + (uy - cellTop) * scale, sx, sy);
+      if (penDown) thinLine(px, py, sx, sy, 0xFFFF, clip);
+      px = sx;
+      py = sy;
+      penDown = true;
+    }
+    along += g.right - g.left;
+  }
+}
+
+unsigned PixelGraphics::imageSize(int left, int top, int right, int bottom) const {
+  const int w = std::abs(right - left) + 1, h = std::abs(bottom - top) + 1;
+  return 6u + 4u * static_cast<unsigned>((w + 7) / 8) * static_cast<unsigned>(h);
+}
+
+void PixelGraphics::getImage(int left, int top, int right, int bottom, std::uint8_t* buffer) const {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  const int w = right - left + 1, h = bottom - top + 1, rowBytes = (w + 7) / 8;
+  std::memset(buffer, 0, imageSize(left, top, right, bottom));
+  buffer[0] = static_cast<std::uint8_t>((w - 1) & 0xFF);
+  buffer[1] = static_cast<std::uint8_t>((w - 1) >> 8);
+  buffer[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
+  buffer[3] = static_cast<std::uint8_t>((h - 1) >> 8);
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* row = buffer + 4 + y * 4 * rowBytes;
+    for (int x = 0; x < w; ++x) {
+      const int c = getPixel(left + x, top + y);
+      for (int plane = 0; plane < 4; ++plane) {
+        if (c & (1 << plane)) row[plane * rowBytes + x / 8] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+      }
+    }
+  }
+}
+
+void PixelGraphics::putImage(int left, int top, const std::uint8_t* buffer, PutMode mode) {
+  const int w = (buffer[0] | (buffer[1] << 8)) + 1, h = (buffer[2] | (buffer[3] << 8)) + 1;
+  const int rowBytes = (w + 7) / 8;
+  const Clip clip = clipRect();
+  std::uint8_t* p = active();
+  for (int y = 0; y < h; ++y) {
+    const int sy = top + view_.top + y;
+    if (sy < std::max(clip.top, 0) || sy > std::min(clip.bottom, Height - 1)) continue;
+    const std::uint8_t* row = buffer + 4 + y * 4 * rowBytes;
+    for (int x = 0; x < w; ++x) {
+      const int sx = left + view_.left + x;
+      if (sx < std::max(clip.left, 0) || sx > std::min(clip.right, Width - 1)) continue;
+      int c = 0;
+      for (int plane = 0; plane < 4; ++plane) {
+        if (row[plane * rowBytes + x / 8] & (0x80u >> (x & 7))) c |= 1 << plane;
+      }
+      std::uint8_t& d = p[sy * Width + sx];
+      switch (mode) {
+        case PutMode::Copy:
+          d = static_cast<std::uint8_t>(c);
+          break;
+        case PutMode::Xor:
+          d = static_cast<std::uint8_t>(d ^ c);
+          break;
+        case PutMode::Or:
+          d = static_cast<std::uint8_t>(d | c);
+          break;
+        case PutMode::And:
+          d = static_cast<std::uint8_t>(d & c);
+          break;
+        case PutMode::Not:
+          d = static_cast<std::uint8_t>(~c & 15);
+          break;
+      }
+    }
+  }
+}
+
+void PixelGraphics::setTextWindowRows(int firstRow, int lastRow) {
+  if (firstRow < 1 || lastRow > Height / 14 || firstRow > lastRow) return;
+  textFirstRow_ = firstRow;
+  textLastRow_ = lastRow;
+  textCol_ = 1;
+  textRow_ = firstRow;
+}
+
+void PixelGraphics::textLineFeed() {
+  if (textRow_ < textLastRow_) {
+    ++textRow_;
+    return;
+  }
+  std::uint8_t* p = active();
+  const int top = (textFirstRow_ - 1) * 14, bottom = textLastRow_ * 14;  // pixel rows top..bottom-1
+  std::memmove(p + top * Width, p + (top + 14) * Width, static_cast<std::size_t>((bottom - top - 14) * Width));
+  std::memset(p + (bottom - 14) * Width, bk_, static_cast<std::size_t>(14 * Width));
+}
+
+void PixelGraphics::writeText(std::string_view text) {
+  for (unsigned char c : text) {
+    switch (c) {
+      case '\r':
+        textCol_ = 1;
+        continue;
+      case '\n':
+        textLineFeed();
+        continue;
+      case '\b':
+        if (textCol_ > 1) --textCol_;
+        continue;
+      case '\a':
+        continue;  // the bell is the console's business
+      default:
+        break;
+    }
+    const std::uint8_t* glyph = vgaGlyph14(c);
+    std::uint8_t* p = active();
+    const int x0 = (textCol_ - 1) * 8, y0 = (textRow_ - 1) * 14;
+    for (int row = 0; row < 14; ++row) {
+      std::uint8_t* out = p + (y0 + row) * Width + x0;
+      for (int col = 0; col < 8; ++col) {
+        out[col] = static_cast<std::uint8_t>((glyph[row] & (0x80u >> col)) ? colour_ : bk_);
+      }
+    }
+    if (++textCol_ > 80) {
+      textCol_ = 1;
+      textLineFeed();
+    }
+  }
+}
+
+}  // namespace kelvors
