@@ -1,0 +1,63 @@
+#include "platform/HeadlessHost.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/Snapshot.h"
+#include "platform/SystemClock.h"
+
+namespace kelvors {
+
+bool HeadlessKeyboard::keyPressed() {
+  host_.lookAtKeyboard();
+  if (buffer_.empty()) {
+    host_.clock_.delay(1);
+    return false;
+  }
+  return true;
+}
+
+std::uint8_t HeadlessKeyboard::readKey() {
+  for (;;) {
+    host_.lookAtKeyboard();
+    if (!buffer_.empty()) return buffer_.pop();
+    host_.clock_.delay(1);
+  }
+}
+
+HeadlessHost::HeadlessHost(const HostOptions& options, std::optional<KeyScript> script)
+    : video_(console_, graphics_, options.graphicsAvailable),
+      keyboard_(*this),
+      files_(options.workFolder),
+      printer_(options.printerFile.value_or(options.workFolder / "KELVORS.PRN")),
+      platform_{console_, graphics_, video_, keyboard_, speaker_, clock_, files_, printer_, out_},
+      // Without a script the program ends at its first look at an empty
+      // keyboard rather than waiting for keys that can never come.
+      script_(script ? std::move(*script) : KeyScript{}),
+      dumpFolder_(options.dumpFolder.value_or(options.workFolder)),
+      seed_(options.seed.value_or(seedFromClock())) {}
+
+void HeadlessHost::exitProgram(int code) {
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+void HeadlessHost::snapshot(const std::string& name) {
+  const std::string error = writeSnapshot(dumpFolder_, name, video_.mode(), console_, video_.shownPage());
+  if (!error.empty()) std::cerr << "Kelvors: snapshot " << name << ": " << error << '\n';
+}
+
+void HeadlessHost::lookAtKeyboard() {
+  script_.feed(clock_.elapsedMs(), keyboard_.buffer_, [this](const std::string& name) { snapshot(name); });
+  if (keyboard_.buffer_.empty() && script_.usedUp()) {
+    snapshot("end");
+    exitProgram(ScriptEndExitCode);
+  }
+}
+
+std::unique_ptr<Host> createHeadlessHost(const HostOptions& options) {
+  return std::make_unique<HeadlessHost>(options, loadKeyScript(options));
+}
+
+}  // namespace kelvors

@@ -1,0 +1,85 @@
+// The host without a window: a real text console and graphics pages that
+// nobody looks at except the snapshots, no sound, and a virtual clock that
+// never waits. Tests and scripted runs of the game use it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/DirectoryFileSystem.h"
+#include "platform/FilePrinter.h"
+#include "platform/Host.h"
+#include "platform/HostVideo.h"
+#include "platform/KeyBuffer.h"
+#include "platform/KeyScript.h"
+#include "platform/NullServices.h"
+#include "platform/PixelGraphics.h"
+
+namespace kelvors {
+
+class HeadlessHost;
+
+class HeadlessKeyboard final : public Keyboard {
+ public:
+  explicit HeadlessKeyboard(HeadlessHost& host) : host_(host) {}
+  bool keyPressed() override;
+  std::uint8_t readKey() override;
+  void flush() override { buffer_.clear(); }
+  bool insertMode() const override { return buffer_.insertMode(); }
+
+ private:
+  friend class HeadlessHost;
+  HeadlessHost& host_;
+  KeyBuffer buffer_;
+};
+
+// Remembers the tone that would be sounding.
+class SilentSpeaker final : public Speaker {
+ public:
+  void sound(int hz) override { tone_ = hz > 0 ? hz : 0; }
+  void noSound() override { tone_ = 0; }
+  int tone() const { return tone_; }
+
+ private:
+  int tone_ = 0;
+};
+
+class HeadlessHost final : public Host {
+ public:
+  HeadlessHost(const HostOptions& options, std::optional<KeyScript> script);
+
+  Platform& platform() override { return platform_; }
+  std::uint32_t seed() const override { return seed_; }
+  [[noreturn]] void exitProgram(int code) override;
+
+  TextConsole& console() { return console_; }
+  PixelGraphics& graphics() { return graphics_; }
+  HostVideo& video() { return video_; }
+  VirtualClock& clock() { return clock_; }
+  const SilentSpeaker& speaker() const { return speaker_; }
+
+  // Writes the screen as it is now into the dump folder.
+  void snapshot(const std::string& name);
+
+ private:
+  friend class HeadlessKeyboard;
+  // What every look at the keyboard does: feed the script, and end the
+  // program once it is used up and nothing is left to read.
+  void lookAtKeyboard();
+
+  TextConsole console_;
+  PixelGraphics graphics_;
+  HostVideo video_;
+  HeadlessKeyboard keyboard_;
+  SilentSpeaker speaker_;
+  VirtualClock clock_;
+  DirectoryFileSystem files_;
+  FilePrinter printer_;
+  StdOutput out_;
+  Platform platform_;
+  KeyScript script_;
+  std::filesystem::path dumpFolder_;
+  std::uint32_t seed_;
+};
+
+}  // namespace kelvors

@@ -1,0 +1,73 @@
+#include "platform/Host.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+
+namespace kelvors {
+
+namespace {
+
+[[noreturn]] void setupFailure(const std::string& message) {
+  std::fflush(stdout);
+  std::cerr << "Kelvors: " << message << '\n';
+  std::exit(HostSetupExitCode);
+}
+
+std::optional<std::string> environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
+
+Host::~Host() = default;
+
+void StdOutput::write(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+HostOptions hostOptionsFromEnvironment() {
+  HostOptions options;
+  if (const auto seed = environment("KELVORS_SEED")) {
+    std::uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(seed->data(), seed->data() + seed->size(), value);
+    if (ec != std::errc{} || end != seed->data() + seed->size()) {
+      setupFailure("KELVORS_SEED must be a whole number from 0 to 4294967295, not \"" + *seed + "\"");
+    }
+    options.seed = value;
+  }
+  if (const auto printer = environment("KELVORS_PRINTER")) options.printerFile = *printer;
+  if (const auto dump = environment("KELVORS_DUMP")) options.dumpFolder = *dump;
+  if (const auto keys = environment("KELVORS_KEYS")) options.keysFile = *keys;
+  return options;
+}
+
+std::optional<KeyScript> loadKeyScript(const HostOptions& options) {
+  std::string text;
+  std::string source = "key script";
+  if (options.keysFile) {
+    std::ifstream in(*options.keysFile, std::ios::binary);
+    if (!in) setupFailure("cannot read the key script " + options.keysFile->string());
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    source = options.keysFile->string();
+  } else if (!options.keyLines.empty()) {
+    for (const std::string& line : options.keyLines) text += line + '\n';
+  } else {
+    return std::nullopt;
+  }
+  std::string error;
+  auto items = parseKeyScript(text, error);
+  if (!items) setupFailure(source + ": " + error);
+  return KeyScript(std::move(*items));
+}
+
+}  // namespace kelvors

@@ -1,0 +1,82 @@
+// The machine the game runs on, chosen from outside:
+//
+//   KELVORS_HOST=headless   no window, no sound, a virtual clock (default: the SDL2 window)
+//   KELVORS_SEED=<n>        the seed of the program's random generator (default: from the clock)
+//   KELVORS_PRINTER=<file>  where the printer writes (default: KELVORS.PRN in the current folder)
+//   KELVORS_DUMP=<folder>   where snapshots go (default: the current folder)
+//   KELVORS_KEYS=<file>     a key script fed into the keyboard (see platform/KeyScript.h)
+//
+// When a key script is used up and the program looks at an empty keyboard,
+// the host writes the snapshot "end" and ends the program with exit code 3.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/KeyScript.h"
+#include "platform/Platform.h"
+
+namespace kelvors {
+
+// Exit code of a program whose key script ran out.
+inline constexpr int ScriptEndExitCode = 3;
+// Exit code when the outside control itself is wrong (an unknown host, a
+// bad seed, a key script that cannot be read or parsed).
+inline constexpr int HostSetupExitCode = 2;
+
+struct HostOptions {
+  // The game's current folder: its files, and the default place of the
+  // printer file and the snapshots.
+  std::filesystem::path workFolder = ".";
+  // The key script: a file, or else lines given here. Without either the
+  // headless host ends the program at its first look at an empty keyboard.
+  std::optional<std::filesystem::path> keysFile;
+  std::vector<std::string> keyLines;
+  std::optional<std::filesystem::path> dumpFolder;   // default: workFolder
+  std::optional<std::filesystem::path> printerFile;  // default: workFolder / "KELVORS.PRN"
+  std::optional<std::uint32_t> seed;                 // default: from the clock
+  // The headless host can pretend to lack the graphics adapter.
+  bool graphicsAvailable = true;
+};
+
+class Host {
+ public:
+  virtual ~Host();
+  virtual Platform& platform() = 0;
+  // The seed for the program's one random generator.
+  virtual std::uint32_t seed() const = 0;
+  // Closes the window and the sound and ends the process with `code`.
+  [[noreturn]] virtual void exitProgram(int code) = 0;
+};
+
+// The options the environment variables above give. Writes a message to
+// standard error and ends the process with HostSetupExitCode when one of
+// them is malformed.
+HostOptions hostOptionsFromEnvironment();
+
+// The host KELVORS_HOST asks for, set up from the environment. The SDL host
+// never fails for want of a display: it then reports no graphics adapter and
+// writes its output to standard output, so the game can refuse to start.
+// Defined with the SDL host; programs that call it link kelvors_sdl.
+std::unique_ptr<Host> createHost();
+
+// The headless host: no window, no audio, a virtual clock. Every delay
+// returns at once and advances the clock; an empty keyboard poll advances
+// it by 1 ms. Ends the process with HostSetupExitCode when the key script
+// cannot be read or parsed.
+std::unique_ptr<Host> createHeadlessHost(const HostOptions& options);
+
+// For the hosts: the key script the options name, nothing when they name
+// none. A script that cannot be read or parsed ends the process as above.
+std::optional<KeyScript> loadKeyScript(const HostOptions& options);
+// Standard output of the process, written at once.
+class StdOutput final : public ProcessOutput {
+ public:
+  void write(std::string_view text) override;
+};
+
+}  // namespace kelvors

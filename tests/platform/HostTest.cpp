@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/FilePrinter.h"
+#include "platform/HeadlessHost.h"
+#include "platform/Host.h"
+
+namespace kelvors {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+class HeadlessHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::absolute(fs::path("host-") += ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  std::unique_ptr<HeadlessHost> makeHost(std::vector<std::string> script) {
+    HostOptions options;
+    options.workFolder = folder;
+    options.keyLines = std::move(script);
+    options.seed = 1234;
+    return std::make_unique<HeadlessHost>(options, loadKeyScript(options));
+  }
+  fs::path folder;
+};
+
+TEST_F(HeadlessHostTest, ScriptedKeysArriveInOrderWithExtendedKeysAsZeroAndScanCode) {
+  auto host = makeHost({"Enter", "F1", "text hi", "Alt-S", "BackTab", "Esc"});
+  Keyboard& keys = host->platform().keyboard;
+  std::vector<std::uint8_t> got;
+  for (int i = 0; i < 9; ++i) got.push_back(keys.readKey());
+  EXPECT_EQ(got, (std::vector<std::uint8_t>{13, 0, 59, 'h', 'i', 0, 31, 0, 15}));
+  // A key is put in only once the buffer is empty: Esc is still to come,
+  // and a flush before it does not lose it.
+  keys.flush();
+  EXPECT_TRUE(keys.keyPressed());
+  EXPECT_EQ(keys.readKey(), 27);
+  EXPECT_EQ(host->seed(), 1234u);
+}
+
+TEST_F(HeadlessHostTest, EmptyPollsAdvanceTheVirtualClockAndWaitsHoldUntilItsTime) {
+  auto host = makeHost({"A", "wait 10", "B", "wait 1000", "C"});
+  Keyboard& keys = host->platform().keyboard;
+  EXPECT_TRUE(keys.keyPressed());
+  EXPECT_EQ(host->clock().elapsedMs(), 0u) << "a poll that finds a key takes no time";
+  EXPECT_EQ(keys.readKey(), 'A');
+
+  int polls = 1;
+  while (!keys.keyPressed()) ++polls;
+  EXPECT_EQ(polls, 11) << "ten empty polls of 1 ms pass the wait of 10 ms";
+  EXPECT_EQ(host->clock().elapsedMs(), 10u);
+  EXPECT_EQ(keys.readKey(), 'B');
+
+  // Delays count too, and return at once.
+  host->platform().clock.delay(600);
+  EXPECT_FALSE(keys.keyPressed());
+  EXPECT_EQ(host->clock().elapsedMs(), 611u);
+  // A read waits through the rest of the wait.
+  EXPECT_EQ(keys.readKey(), 'C');
+  EXPECT_EQ(host->clock().elapsedMs(), 1010u);
+}
+
+TEST_F(HeadlessHostTest, InsertKeysFlipTheToggle) {
+  auto host = makeHost({"Ins", "Ins", "Ins"});
+  Keyboard& keys = host->platform().keyboard;
+  EXPECT_FALSE(keys.insertMode());
+  const bool expected[] = {true, false, true};
+  for (bool on : expected) {
+    EXPECT_EQ(keys.readKey(), 0);
+    EXPECT_EQ(keys.readKey(), scan::Ins);
+    EXPECT_EQ(keys.insertMode(), on);
+  }
+}
+
+TEST_F(HeadlessHostTest, TextSnapshotWritesPictureCharactersAndAttributes) {
+  auto host = makeHost({"snap screen", "A"});
+  Platform& io = host->platform();
+  io.video.setMode(VideoMode::Text);
+  io.console.setTextAttr(0x1E);
+  io.console.write("Hello");
+  io.console.cell(80, 25) = Cell{0xC9, 0xCF};  // a frame corner, blinking
+  io.console.cell(1, 2) = Cell{0x00, 0x07};    // code 0 shows as a blank
+  EXPECT_TRUE(io.keyboard.keyPressed());
+
+  const std::vector<std::string> text = lines(readFile(folder / "screen.txt"));
+  ASSERT_EQ(text.size(), 25u);
+  EXPECT_EQ(text[0], "Hello" + std::string(75, ' '));
+  EXPECT_EQ(text[1], std::string(80, ' '));
+  EXPECT_EQ(text[24], std::string(79, ' ') + "\u2554");
+
+  const std::vector<std::string> attrs = lines(readFile(folder / "screen.attr"));
+  ASSERT_EQ(attrs.size(), 25u);
+  EXPECT_EQ(attrs[0].substr(0, 18), "1E 1E 1E 1E 1E 07 ");
+  EXPECT_EQ(attrs[0].size(), 80u * 3 - 1);
+  EXPECT_EQ(attrs[24].substr(attrs[24].size() - 5), "07 CF");
+
+  const std::string png = readFile(folder / "screen.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  // The header's width and height: the screen at its own 640 x 350 pixels.
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\x5E", 8));
+}
+
+TEST_F(HeadlessHostTest, GraphicsSnapshotShowsTheShownPageAndWritesNoText) {
+  auto host = makeHost({"snap page", "A"});
+  Platform& io = host->platform();
+  io.video.setMode(VideoMode::Graphics);
+  io.graphics.setActivePage(1);
+  io.graphics.setFillStyle(FillPattern::Solid, 14);
+  io.graphics.bar(0, 0, 639, 349);
+  io.graphics.setVisualPage(1);
+  EXPECT_TRUE(io.keyboard.keyPressed());
+  EXPECT_TRUE(fs::exists(folder / "page.png"));
+  EXPECT_FALSE(fs::exists(folder / "page.txt"));
+  EXPECT_FALSE(fs::exists(folder / "page.attr"));
+}
+
+TEST_F(HeadlessHostTest, ModeSwitchesClearTheScreens) {
+  auto host = makeHost({});
+  Platform& io = host->platform();
+  io.console.window(10, 10, 20, 20);
+  io.console.setTextAttr(0x4F);
+  io.console.write("junk");
+  io.video.setMode(VideoMode::Text);
+  EXPECT_EQ(io.video.mode(), VideoMode::Text);
+  EXPECT_EQ(io.console.cell(10, 10), Cell{});
+  EXPECT_EQ(io.console.windowRight(), 80);
+  EXPECT_EQ(io.console.textAttr(), 0x07);
+
+  io.video.setMode(VideoMode::Graphics);
+  io.graphics.setActivePage(1);
+  io.graphics.setColor(4);
+  io.graphics.putPixel(5, 5, 4);
+  io.video.setMode(VideoMode::Graphics);
+  EXPECT_EQ(io.graphics.activePage(), 0);
+  EXPECT_EQ(io.graphics.color(), 15);
+  EXPECT_EQ(host->graphics().page(1)[5 * 640 + 5], 0);
+}
+
+using HeadlessHostDeathTest = HeadlessHostTest;
+
+TEST_F(HeadlessHostDeathTest, UsedUpScriptEndsWithCodeThreeAndAnEndSnapshot) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto host = makeHost({"A"});
+        Keyboard& keys = host->platform().keyboard;
+        keys.readKey();
+        keys.keyPressed();  // nothing left in buffer or script
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(ScriptEndExitCode), "");
+  EXPECT_TRUE(fs::exists(folder / "end.png"));
+  EXPECT_TRUE(fs::exists(folder / "end.txt"));
+
+  // A key still waiting in the buffer keeps the program going.
+  EXPECT_EXIT(
+      {
+        auto host = makeHost({"F2"});
+        Keyboard& keys = host->platform().keyboard;
+        keys.readKey();
+        keys.keyPressed();
+        keys.readKey();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(HeadlessHostDeathTest, UnreadableOrBadScriptsStopTheSetup) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  HostOptions options;
+  options.workFolder = folder;
+  options.keysFile = folder / "missing.keys";
+  EXPECT_EXIT(createHeadlessHost(options), ::testing::ExitedWithCode(HostSetupExitCode), "cannot read the key script");
+  options.keysFile.reset();
+  options.keyLines = {"Enter", "Retrun"};
+  EXPECT_EXIT(createHeadlessHost(options), ::testing::ExitedWithCode(HostSetupExitCode), "line 2: unknown key");
+}
+
+TEST_F(HeadlessHostTest, PrinterAppendsAndIsNotReadyWhenItsFileCannotBeOpened) {
+  {
+    std::ofstream(folder / "KELVORS.PRN") << "old\n";
+    auto host = makeHost({});
+    Printer& printer = host->platform().printer;
+    ASSERT_TRUE(printer.ready());
+    EXPECT_TRUE(printer.write("Kelvor\r\n\x0C"));
+  }
+  EXPECT_EQ(readFile(folder / "KELVORS.PRN"), "old\nKelvor\r\n\x0C");
+
+  FilePrinter nowhere(folder / "no-such-folder" / "PRN");
+  EXPECT_FALSE(nowhere.ready());
+  EXPECT_FALSE(nowhere.write("x"));
+}
+
+}  // namespace
+}  // namespace kelvors
