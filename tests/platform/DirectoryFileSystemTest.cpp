@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/DirectoryFileSystem.h"
+
+namespace kelvors {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, inside another one so that escaping it can be
+// tried: base/inside is the game's folder, base holds a file it must not
+// reach.
+class DirectoryFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    base = fs::current_path() / (std::string("dirfs-") + info->name());
+    fs::remove_all(base);
+    fs::create_directories(base / "inside");
+    folder = base / "inside";
+  }
+  void TearDown() override { fs::remove_all(base); }
+
+  static void put(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+  }
+  static std::string get(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path base;
+  fs::path folder;
+};
+
+TEST_F(DirectoryFileSystemTest, NamesMeetWhateverTheirCase) {
+  put(folder / "Tank.kel", "tank");
+  put(folder / "ROBBIE.KEL", "robbie");
+  DirectoryFileSystem files(folder);
+
+  struct Case {
+    const char* asked;
+    const char* found;
+  };
+  for (const Case& c : {Case{"Tank.kel", "Tank.kel"}, Case{"TANK.KEL", "Tank.kel"}, Case{"tank.KeL", "Tank.kel"},
+                        Case{"robbie.kel", "ROBBIE.KEL"}}) {
+    SCOPED_TRACE(c.asked);
+    ASSERT_TRUE(files.resolve(c.asked).has_value());
+    EXPECT_EQ(*files.resolve(c.asked), c.found);
+    EXPECT_TRUE(files.exists(c.asked));
+  }
+  EXPECT_EQ(files.readAll("TANK.KEL").value_or("?"), "tank");
+  EXPECT_FALSE(files.resolve("Tank").has_value());
+  EXPECT_FALSE(files.readAll("missing.kel").has_value());
+}
+
+TEST_F(DirectoryFileSystemTest, AnExactMatchWinsOverOtherCases) {
+  put(folder / "abc.kel", "lower");
+  put(folder / "ABC.KEL", "upper");
+  DirectoryFileSystem files(folder);
+  EXPECT_EQ(files.readAll("abc.kel").value_or("?"), "lower");
+  EXPECT_EQ(files.readAll("ABC.KEL").value_or("?"), "upper");
+  // Neither exact: the first by name, the same on every run.
+  EXPECT_EQ(files.resolve("Abc.Kel").value_or("?"), "ABC.KEL");
+}
+
+TEST_F(DirectoryFileSystemTest, NamesNeverLeaveTheFolder) {
+  put(base / "outside.kel", "secret");
+  fs::create_directories(folder / "sub");
+  put(folder / "sub" / "deep.kel", "deep");
+  DirectoryFileSystem files(folder);
+  for (const char* name : {"../outside.kel", "..\\outside.kel", "sub/deep.kel", "/etc/passwd", "", ".", "..",
+                           "a\x01.kel", "c:outside.kel"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(files.resolve(name).has_value());
+    EXPECT_FALSE(files.readAll(name).has_value());
+    EXPECT_FALSE(files.writeAtomic(name, "x"));
+  }
+  EXPECT_EQ(get(base / "outside.kel"), "secret");
+  EXPECT_EQ(get(folder / "sub" / "deep.kel"), "deep");
+  // A folder is not a file.
+  EXPECT_FALSE(files.resolve("sub").has_value());
+}
+
+TEST_F(DirectoryFileSystemTest, WritingReplacesTheFileOfAnyCaseAndLeavesNoTemporaryFile) {
+  put(folder / "Tank.KEL", "old");
+  fs::permissions(folder / "Tank.KEL", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  DirectoryFileSystem files(folder);
+
+  ASSERT_TRUE(files.writeAtomic("TANK.kel", std::string("new\r\n\0bytes", 12)));
+  EXPECT_EQ(entries(), std::vector<std::string>{"Tank.KEL"});
+  EXPECT_EQ(get(folder / "Tank.KEL"), std::string("new\r\n\0bytes", 12));
+  EXPECT_EQ(fs::status(folder / "Tank.KEL").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  ASSERT_TRUE(files.writeAtomic("Fresh.KEL", ""));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Fresh.KEL", "Tank.KEL"}));
+  EXPECT_EQ(get(folder / "Fresh.KEL"), "");
+}
+
+TEST_F(DirectoryFileSystemTest, AFailedWriteKeepsTheOldFileAndReportsIt) {
+  // A folder of that name cannot be replaced by a file: the rename fails
+  // after the temporary file was written.
+  fs::create_directories(folder / "busy.kel");
+  put(folder / "busy.kel" / "inner", "keep");
+  DirectoryFileSystem files(folder);
+  EXPECT_FALSE(files.writeAtomic("busy.kel", "data"));
+  EXPECT_EQ(get(folder / "busy.kel" / "inner"), "keep");
+  EXPECT_EQ(entries(), std::vector<std::string>{"busy.kel"});
+
+  DirectoryFileSystem gone(base / "no-such-folder");
+  EXPECT_FALSE(gone.writeAtomic("a.kel", "data"));
+  EXPECT_TRUE(gone.list("*.*").empty());
+}
+
+TEST_F(DirectoryFileSystemTest, ListingMatchesThePatternWithoutCaseAndSorts) {
+  for (const char* name : {"zed.KEL", "Alpha.kel", "beta.Kel", "notes.txt", "kel", "gamma.kelx"})
+    put(folder / name, "");
+  DirectoryFileSystem files(folder);
+  EXPECT_EQ(files.list("*.kel"), (std::vector<std::string>{"Alpha.kel", "beta.Kel", "zed.KEL"}));
+  EXPECT_EQ(files.list("?ED.*"), std::vector<std::string>{"zed.KEL"});
+  EXPECT_TRUE(files.list("*.img").empty());
+}
+
+}  // namespace
+}  // namespace kelvors
