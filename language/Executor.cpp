@@ -1,0 +1,294 @@
+#include "language/Executor.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "battle/Actions.h"
+#include "battle/ArenaSetup.h"
+#include "language/Operands.h"
+#include "language/Tokenizer.h"
+#include "platform/Platform.h"
+#include "ui/KeyHelpers.h"
+
+namespace kelvors {
+
+namespace {
+
+enum class Command : std::uint8_t {
+  None,
+  Beep,
+  Clear,
+  Move,
+  Backup,
+  Spill,
+  Fire,
+  Done,
+  Return,
+  Send,
+  Turn,
+  Goto,
+  Print,
+  Wait,
+  SetAim,
+  Gosub,
+  If,
+  Endif,
+  Repeat,
+  Until,
+  Add,
+  Subtract,
+  Scan,
+};
+
+struct CommandEntry {
+  std::string_view word;
+  Command command;
+};
+
+constexpr std::array<CommandEntry, 22> Commands{{
+    {"BEEP", Command::Beep},     {"CLEAR", Command::Clear},   {"MOVE", Command::Move},
+    {"BACKUP", Command::Backup}, {"SPILL", Command::Spill},   {"FIRE", Command::Fire},
+    {"DONE", Command::Done},     {"RETURN", Command::Return}, {"SEND", Command::Send},
+    {"TURN", Command::Turn},     {"GOTO", Command::Goto},     {"PRINT", Command::Print},
+    {"WAIT", Command::Wait},     {"SETAIM", Command::SetAim}, {"GOSUB", Command::Gosub},
+    {"IF", Command::If},         {"ENDIF", Command::Endif},   {"REPEAT", Command::Repeat},
+    {"UNTIL", Command::Until},   {"ADD", Command::Add},       {"SUBTRACT", Command::Subtract},
+    {"SCAN", Command::Scan},
+}};
+
+Command commandOf(const Token& token) {
+  if (token.size < 2 || token.size > 8) return Command::None;
+  for (const CommandEntry& entry : Commands) {
+    if (entry.word.size() == token.size && entry.word[0] == token.chars[0] &&
+        std::memcmp(entry.word.data(), token.chars.data(), token.size) == 0) {
+      return entry.command;
+    }
+  }
+  return Command::None;
+}
+
+bool sameNameInCapitals(std::string_view name, std::string_view capitals) {
+  if (name.size() != capitals.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != capitals[i]) return false;
+  }
+  return true;
+}
+
+bool conditionHolds(const Token& relation, std::int16_t left, std::int16_t right) {
+  if (relation == "<>") return left != right;
+  if (relation == "=") return left == right;
+  if (relation == "<") return left < right;
+  if (relation == ">") return left > right;
+  return true;
+}
+
+void beep(Game& g) {
+  for (int c = 1; c <= 50; ++c) {
+    if (g.state.settings.soundOn) g.io.speaker.sound(700 + g.state.rng.random(2 * c + 100));
+    g.io.clock.delay(1);
+  }
+}
+
+// " NAME:-3," with no line break, as the battle's text window shows it.
+void print(Game& g, const Token& token, std::int16_t value) {
+  std::array<char, 1 + TokenMax + 1 + 6 + 1> buffer{};
+  std::size_t n = 0;
+  buffer[n++] = ' ';
+  std::memcpy(buffer.data() + n, token.chars.data(), token.size);
+  n += token.size;
+  buffer[n++] = ':';
+  const auto result = std::to_chars(buffer.data() + n, buffer.data() + buffer.size(), static_cast<int>(value));
+  n = static_cast<std::size_t>(result.ptr - buffer.data());
+  buffer[n++] = ',';
+  g.io.console.write(std::string_view(buffer.data(), n));
+}
+
+std::int16_t* variableOf(GameState& s, int slot, const Token& token) {
+  const std::optional<int> index = variableIndex(token.view());
+  if (!index) return nullptr;
+  return &s.variables[static_cast<std::size_t>(slot)][static_cast<std::size_t>(*index)];
+}
+
+}  // namespace
+
+int lastRunLine(const Robot& robot) { return robot.maxMemory < ProgramLines ? robot.maxMemory : ProgramLines; }
+
+void advanceLine(Robot& robot) {
+  robot.line = static_cast<std::uint8_t>(robot.line + 1);
+  if (robot.line > lastRunLine(robot)) robot.line = 1;
+}
+
+void skipToEndif(Game& g, int slot) {
+  Robot& robot = g.state.roster[static_cast<std::size_t>(slot)];
+  const int last = lastRunLine(robot);
+  int depth = 1;
+  for (;;) {
+    robot.line = static_cast<std::uint8_t>(robot.line + 1);
+    if (robot.line > last) {
+      robot.line = 0;
+      return;
+    }
+    tokenizeLine(g.state, robot.program[robot.line]);
+    const Token& first = g.state.tokens.text[1];
+    if (first == "IF") ++depth;
+    if (first == "ENDIF") --depth;
+    if (depth == 0) return;
+  }
+}
+
+void backToRepeat(Game& g, int slot) {
+  Robot& robot = g.state.roster[static_cast<std::size_t>(slot)];
+  int depth = 1;
+  for (;;) {
+    if (robot.line <= 1) {
+      robot.line = 0;
+      return;
+    }
+    robot.line = static_cast<std::uint8_t>(robot.line - 1);
+    // A line number past the program (only a damaged record has one) has
+    // no text to look at.
+    if (robot.line <= ProgramLines) tokenizeLine(g.state, robot.program[robot.line]);
+    const Token& first = g.state.tokens.text[1];
+    if (first == "UNTIL") ++depth;
+    if (first == "REPEAT") --depth;
+    if (depth == 0) return;
+  }
+}
+
+void executeLine(Game& g, int slot) {
+  GameState& s = g.state;
+  Robot& robot = s.roster[static_cast<std::size_t>(slot)];
+  TokenSet& t = s.tokens;
+
+  if (robot.stallTurns > 0) {
+    robot.stallTurns = static_cast<std::int16_t>(robot.stallTurns - 1);
+    robot.line = static_cast<std::uint8_t>(robot.line - 1);
+    return;
+  }
+
+  const Command command = commandOf(t.text[1]);
+
+  if (command == Command::Beep) beep(g);
+
+  switch (command) {
+    case Command::Clear:
+      s.variables[static_cast<std::size_t>(slot)].fill(0);
+      break;
+    case Command::Move:
+      stepRobot(g, slot, 0);
+      break;
+    case Command::Backup:
+      stepRobot(g, slot, 4);
+      break;
+    case Command::Spill:
+      spillCream(g, slot);
+      break;
+    case Command::Fire:
+      if (robot.rocketSupply < 1) return;
+      robot.rocketSupply = static_cast<std::int16_t>(robot.rocketSupply - 1);
+      launchRocket(g, slot);
+      moveRockets(g);
+      drawRobot(g, slot, PutMode::Copy);
+      break;
+    case Command::Done:
+      robot.line = 0;
+      break;
+    case Command::Return:
+      // With nothing to return to, the next line simply follows.
+      if (robot.returnDepth > 0 && robot.returnDepth <= ReturnStackSize) {
+        robot.line = robot.returnStack[robot.returnDepth];
+        robot.returnStack[robot.returnDepth] = 1;
+        robot.returnDepth = static_cast<std::uint8_t>(robot.returnDepth - 1);
+      }
+      break;
+    default:
+      break;
+  }
+
+  // The copy in t.value[] is what the language keeps for the line; locals
+  // are used because block matching may replace the token set.
+  const std::int16_t value2 = operandValue(g, t.text[2].view(), slot);
+  t.value[2] = value2;
+
+  switch (command) {
+    case Command::Send: {
+      const std::string_view target = t.text[3].view();
+      for (int other = 0; other < RosterSize; ++other) {
+        if (sameNameInCapitals(s.roster[static_cast<std::size_t>(other)].name, target)) {
+          s.variables[static_cast<std::size_t>(other)][0] = value2;
+        }
+      }
+      break;
+    }
+    case Command::Turn:
+      turnRobot(g, slot, static_cast<std::int8_t>(static_cast<std::uint8_t>(value2 & 0xFF)));
+      break;
+    case Command::Goto:
+      if (value2 >= 1 && value2 <= ProgramLines) robot.line = static_cast<std::uint8_t>(value2 - 1);
+      break;
+    case Command::Print:
+      print(g, t.text[2], value2);
+      break;
+    case Command::Wait:
+      waitKey(g.io);
+      break;
+    case Command::SetAim:
+      if (value2 >= 0 && value2 <= 7) robot.aim = static_cast<std::uint8_t>(value2);
+      drawRobot(g, slot, PutMode::Copy);
+      break;
+    case Command::Gosub:
+      if (value2 >= 1 && value2 <= ProgramLines) {
+        if (robot.returnDepth < ReturnStackSize) robot.returnDepth = static_cast<std::uint8_t>(robot.returnDepth + 1);
+        robot.returnStack[robot.returnDepth] = robot.line;
+        robot.line = static_cast<std::uint8_t>(value2 - 1);
+      }
+      break;
+    default:
+      break;
+  }
+
+  const std::int16_t value4 = operandValue(g, t.text[4].view(), slot);
+  t.value[4] = value4;
+
+  if (command == Command::If || command == Command::Until) {
+    if (!conditionHolds(t.text[3], value2, value4)) {
+      if (command == Command::If) {
+        skipToEndif(g, slot);
+      } else {
+        backToRepeat(g, slot);
+      }
+    }
+    return;
+  }
+
+  const std::int16_t value3 = operandValue(g, t.text[3].view(), slot);
+  t.value[3] = value3;
+
+  if (t.text[2] == "=") {
+    if (std::int16_t* target = variableOf(s, slot, t.text[1])) *target = value3;
+    return;
+  }
+  switch (command) {
+    case Command::Add:
+      if (std::int16_t* target = variableOf(s, slot, t.text[2])) *target = wrap16(*target + value3);
+      break;
+    case Command::Subtract:
+      if (std::int16_t* target = variableOf(s, slot, t.text[2])) *target = wrap16(*target - value3);
+      break;
+    case Command::Scan:
+      if (value2 >= 0 && value2 < ArenaWidth && value3 >= 0 && value3 < ArenaHeight) {
+        if (std::int16_t* target = variableOf(s, slot, t.text[4])) *target = s.arena.at(value2, value3);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace kelvors
