@@ -1,0 +1,66 @@
+#include "battle/ImageSetLoader.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+namespace kelvors {
+
+namespace {
+constexpr int HeaderBytes = 4;
+constexpr int PlaneBytes = (ImageWidth + 7) / 8;
+constexpr int RowBytes = 4 * PlaneBytes;
+
+std::size_t pixelByte(int x, int y, int plane) {
+  return static_cast<std::size_t>(HeaderBytes + y * RowBytes + plane * PlaneBytes + x / 8);
+}
+}  // namespace
+
+ImageLoadResult loadImageSet(const FileSystem& files, ImageSet& images) {
+  const std::optional<std::string> content = files.readAll(ImageSetFileName);
+  if (!content) return ImageLoadResult::Missing;
+  const std::string& bytes = *content;
+  // The old loader stopped only at a record of which no byte arrived, so
+  // everything up to the first byte of the last record must be present.
+  constexpr std::size_t lastRecordStart = std::size_t{ImageRecordSize} * (ImageCount - 1);
+  if (bytes.size() <= lastRecordStart) return ImageLoadResult::TooShort;
+
+  for (int n = 0; n < ImageCount; ++n) {
+    ImageRecord& record = images.records[static_cast<std::size_t>(n)];
+    const std::size_t start = std::size_t{ImageRecordSize} * static_cast<std::size_t>(n);
+    const std::size_t available = std::min<std::size_t>(ImageRecordSize, bytes.size() - start);
+    record.fill(0);
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.data()) + start, available, record.begin());
+  }
+  return ImageLoadResult::Ok;
+}
+
+int imagePixel(const ImageRecord& record, int x, int y) {
+  const int bit = 7 - x % 8;
+  int colour = 0;
+  for (int plane = 0; plane < 4; ++plane) {
+    if ((record[pixelByte(x, y, plane)] >> bit) & 1) colour |= 1 << plane;
+  }
+  return colour;
+}
+
+void setImagePixel(ImageRecord& record, int x, int y, int colour) {
+  const auto bit = static_cast<std::uint8_t>(0x80u >> (x % 8));
+  for (int plane = 0; plane < 4; ++plane) {
+    std::uint8_t& b = record[pixelByte(x, y, plane)];
+    if ((colour >> plane) & 1) {
+      b = static_cast<std::uint8_t>(b | bit);
+    } else {
+      b = static_cast<std::uint8_t>(b & ~bit);
+    }
+  }
+}
+
+ImageRecord blankImage() {
+  ImageRecord record{};
+  record[0] = ImageWidth - 1;
+  record[2] = ImageHeight - 1;
+  return record;
+}
+
+}  // namespace kelvors

@@ -1,0 +1,34 @@
+// Reading the picture file "kelvors.img" into the image set, and the pixel
+// form of its records for the tools and tests that make or inspect them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "battle/ImageSet.h"
+#include "platform/FileSystem.h"
+
+namespace kelvors {
+
+inline constexpr std::string_view ImageSetFileName = "kelvors.img";
+inline constexpr int ImageWidth = 32;
+inline constexpr int ImageHeight = 25;
+
+enum class ImageLoadResult { Ok, Missing, TooShort };
+
+// Reads the 74 records in file order. Missing: the file cannot be opened.
+// TooShort: some record has not a single byte in the file. A last record
+// that is cut short is kept with its missing bytes as zeros (black, and a
+// zero header), so a file damaged only at its tail still starts; bytes after
+// the 74th record are ignored. `images` is only written on Ok.
+ImageLoadResult loadImageSet(const FileSystem& files, ImageSet& images);
+
+// Pixel access in the put-image form of platform/Graphics.h: per row the
+// planes blue, green, red, intensity, 4 bytes each, leftmost pixel in the
+// high bit. Colours are 0..15.
+int imagePixel(const ImageRecord& record, int x, int y);
+void setImagePixel(ImageRecord& record, int x, int y, int colour);
+// An all-black 32 x 25 record with its width and height header.
+ImageRecord blankImage();
+
+}  // namespace kelvors
