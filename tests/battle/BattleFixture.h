@@ -170,6 +170,13 @@ inline std::string cellBar(int cx, int cy) {
          std::to_string(cx * CellWidth + 31) + "," + std::to_string(cy * CellHeight + 24);
 }
 
+// The status panel entry of a slot: its row cleared, then the text.
+inline Log statusText(int slot, const std::string& text) {
+  const int top = 50 * slot + 77;
+  return {"bar 542," + std::to_string(top) + "-600," + std::to_string(top + 20),
+          "text 570," + std::to_string(top + 10) + " " + text};
+}
+
 class BattleFixture : public ::testing::Test {
  protected:
   static constexpr std::uint32_t Seed = 20261215;
