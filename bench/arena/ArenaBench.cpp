@@ -1,0 +1,122 @@
+// How fast the battle physics runs with a screen that draws nothing, as the
+// robot simulator uses it.
+#include <benchmark/benchmark.h>
+
+#include "battle/Actions.h"
+#include "battle/ArenaSetup.h"
+#include "core/GameState.h"
+#include "platform/NullServices.h"
+#include "platform/Platform.h"
+
+namespace kelvors {
+namespace {
+
+class NoFiles final : public FileSystem {
+ public:
+  std::optional<std::string> resolve(std::string_view) const override { return std::nullopt; }
+  std::optional<std::string> readAll(std::string_view) const override { return std::nullopt; }
+  bool writeAtomic(std::string_view, std::string_view) override { return false; }
+  std::vector<std::string> list(std::string_view) const override { return {}; }
+};
+class NoPrinter final : public Printer {
+ public:
+  bool ready() const override { return false; }
+  bool write(std::string_view) override { return false; }
+};
+class NoOutput final : public ProcessOutput {
+ public:
+  void write(std::string_view) override {}
+};
+class NoVideo final : public Video {
+ public:
+  bool graphicsAvailable() const override { return true; }
+  void setMode(VideoMode) override {}
+  VideoMode mode() const override { return VideoMode::Graphics; }
+};
+class NoKeyboard final : public Keyboard {
+ public:
+  bool keyPressed() override { return false; }
+  std::uint8_t readKey() override { return 0; }
+  void flush() override {}
+  bool insertMode() const override { return false; }
+};
+
+struct Silent {
+  TextConsole console;
+  NullGraphics graphics;
+  NoVideo video;
+  NoKeyboard keyboard;
+  NullSpeaker speaker;
+  VirtualClock clock;
+  NoFiles files;
+  NoPrinter printer;
+  NoOutput out;
+  Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
+};
+
+// Five robots with full parts, set up as at a battle's start.
+void setUp(Game& g) {
+  for (auto& r : g.state.roster) {
+    r.inUse = 1;
+    r.armor = 50;
+    r.firepower = 50;
+    r.maxEnergy = 100;
+    r.maxRockets = 100;
+    r.maxCream = 100;
+    r.rocketRange = 10;
+  }
+  g.state.settings.maxBarriers = 20;
+  resetArena(g);
+  g.state.arena.aliveCount = 0;
+  placeRobots(g);
+  placeBarriers(g);
+}
+
+// One MOVE, TURN and FIRE per robot and a flight step: the heaviest turn a
+// battle sees. Robots are revived when they die so the work stays the same.
+void BM_BattleTurn(benchmark::State& bench) {
+  Silent silent;
+  GameState state;
+  Game g{state, silent.io};
+  state.settings.soundOn = false;
+  state.rng.seed(1);
+  setUp(g);
+  for (auto _ : bench) {
+    for (int slot = 0; slot < RosterSize; ++slot) {
+      Robot& r = state.roster[static_cast<std::size_t>(slot)];
+      if (r.alive == 0) {
+        setUp(g);
+        break;
+      }
+      stepRobot(g, slot, 0);
+      turnRobot(g, slot, 1);
+      launchRocket(g, slot);
+      moveRockets(g);
+      drawRobot(g, slot, PutMode::Copy);
+    }
+    moveRockets(g);
+    benchmark::DoNotOptimize(state.arena);
+  }
+}
+BENCHMARK(BM_BattleTurn);
+
+void BM_StepIntoWall(benchmark::State& bench) {
+  Silent silent;
+  GameState state;
+  Game g{state, silent.io};
+  resetArena(g);
+  Robot& r = state.roster[0];
+  r.alive = 1;
+  r.x = 1;
+  r.y = 1;
+  r.armor = 100;  // no loss, so the robot never dies
+  r.energy = 1000;
+  for (auto _ : bench) {
+    stepRobot(g, 0, 0);
+    benchmark::DoNotOptimize(r.energy);
+  }
+}
+BENCHMARK(BM_StepIntoWall);
+
+}  // namespace
+}  // namespace kelvors
