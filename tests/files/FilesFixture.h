@@ -1,0 +1,146 @@
+// A game on a scratch folder for the robot file tests: a real text console
+// and DirectoryFileSystem, a queue of keys, silent services for the rest.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "core/GameState.h"
+#include "core/Roster.h"
+#include "platform/DirectoryFileSystem.h"
+#include "platform/NullServices.h"
+#include "platform/Platform.h"
+
+namespace kelvors::files_test {
+
+// Keys waiting now (`codes`, dropped by a flush) and keys the player presses
+// later (`arriving`, taken one at a time once the buffer is empty). Reading
+// when neither has one would hang a real game: counted, answered with Esc.
+class QueueKeyboard final : public Keyboard {
+ public:
+  bool keyPressed() override {
+    if (codes.empty() && !arriving.empty()) {
+      codes.push_back(arriving.front());
+      arriving.pop_front();
+    }
+    return !codes.empty();
+  }
+  std::uint8_t readKey() override {
+    if (!keyPressed()) {
+      ++emptyReads;
+      return 27;
+    }
+    const std::uint8_t k = codes.front();
+    codes.pop_front();
+    return k;
+  }
+  void flush() override {
+    codes.clear();
+    ++flushes;
+  }
+  bool insertMode() const override { return false; }
+
+  std::deque<std::uint8_t> codes;
+  std::deque<std::uint8_t> arriving;
+  int emptyReads = 0, flushes = 0;
+};
+
+class FakeVideo final : public Video {
+ public:
+  bool graphicsAvailable() const override { return true; }
+  void setMode(VideoMode m) override { mode_ = m; }
+  VideoMode mode() const override { return mode_; }
+
+ private:
+  VideoMode mode_ = VideoMode::Text;
+};
+
+class NoPrinter final : public Printer {
+ public:
+  bool ready() const override { return false; }
+  bool write(std::string_view) override { return false; }
+};
+
+class CapturedOutput final : public ProcessOutput {
+ public:
+  void write(std::string_view text) override { written += text; }
+  std::string written;
+};
+
+class FilesFixture : public ::testing::Test {
+ protected:
+  FilesFixture()
+      : folder(makeFolder()),
+        files(folder),
+        io{console, graphics, video, keyboard, speaker, clock, files, printer, out},
+        game{state, io} {
+    console.setBell([this] { ++bells; });
+    resetRoster(state);
+  }
+  ~FilesFixture() override {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+
+  static std::filesystem::path makeFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto path =
+        std::filesystem::current_path() / (std::string("files-") + info->test_suite_name() + "-" + info->name());
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+  }
+
+  void put(const std::string& name, std::string_view bytes) const {
+    std::ofstream o(folder / name, std::ios::binary);
+    o << bytes;
+  }
+  std::string get(const std::string& name) const {
+    std::ifstream in(folder / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Screen row `row` (1-based), trailing blanks removed.
+  std::string row(int r) const {
+    std::string s;
+    for (int c = 1; c <= TextConsole::Cols; ++c) s += static_cast<char>(console.cell(c, r).ch);
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
+  std::string screenText() const {
+    std::string s;
+    for (int r = 1; r <= TextConsole::Rows; ++r) s += row(r) + "\n";
+    return s;
+  }
+  // The attribute of the first cell of `text` on the screen.
+  int attrOf(std::string_view text) const {
+    for (int r = 1; r <= TextConsole::Rows; ++r) {
+      const auto at = row(r).find(text);
+      if (at != std::string::npos) return console.cell(static_cast<int>(at) + 1, r).attr;
+    }
+    return -1;
+  }
+
+  Robot& slot(int i) { return state.roster[static_cast<std::size_t>(i)]; }
+
+  std::filesystem::path folder;
+  TextConsole console;
+  NullGraphics graphics;
+  FakeVideo video;
+  QueueKeyboard keyboard;
+  NullSpeaker speaker;
+  VirtualClock clock;
+  DirectoryFileSystem files;
+  NoPrinter printer;
+  CapturedOutput out;
+  Platform io;
+  GameState state;
+  Game game;
+  int bells = 0;
+};
+
+}  // namespace kelvors::files_test

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "files/RobotFileIo.h"
+#include "tests/files/FilesFixture.h"
+
+namespace kelvors {
+namespace {
+
+using Fixture = files_test::FilesFixture;
+
+class RobotFileIo : public Fixture {
+ protected:
+  // A robot worth saving in slot `i`.
+  void makeTank(int i, const std::string& name) {
+    Robot& r = slot(i);
+    r.inUse = 1;
+    r.name = name;
+    r.credits = 12;
+    r.armor = 30;
+    r.firepower = 25;
+    r.maxCream = 5;
+    r.maxEnergy = 40;
+    r.maxMemory = 6;
+    r.maxRockets = 20;
+    r.rocketRange = 9;
+    r.winnings = 3;
+    r.password = "Tiger Eye";
+    r.program[1] = "Move";
+    r.program[4] = "Fire";
+  }
+};
+
+TEST_F(RobotFileIo, SavedRobotLoadsBackIntoAnotherSlot) {
+  makeTank(1, "Tank");
+  ASSERT_TRUE(writeRobotFile(game, 1));
+  EXPECT_EQ(get("Tank.KEL"), formatRobotFile(slot(1)));
+
+  slot(3).name = "Tank";
+  slot(3).aim = 6;  // survives a load
+  loadRobotFile(game, 3);
+  const Robot& r = slot(3);
+  EXPECT_EQ(r.inUse, 1);
+  EXPECT_EQ(r.name, "Tank");
+  EXPECT_EQ(r.aim, 6);
+  EXPECT_EQ(r.credits, 12);
+  EXPECT_EQ(r.maxCream, 5);
+  EXPECT_EQ(r.maxEnergy, 40);
+  EXPECT_EQ(r.winnings, 3);
+  EXPECT_EQ(r.password, "Tiger Eye");
+  EXPECT_EQ(r.program, slot(1).program);
+  EXPECT_EQ(bells, 0);
+  EXPECT_EQ(screenText(), std::string(25, '\n'));  // success shows nothing
+}
+
+TEST_F(RobotFileIo, NamesMeetTheFilesWhateverTheCase) {
+  makeTank(1, "Tank");
+  put("TANK.KEL", formatRobotFile(slot(1)));
+  for (const char* typed : {"tank", "TANK", "tAnK"}) {
+    SCOPED_TRACE(typed);
+    clearSlot(state, 2);
+    slot(2).name = typed;
+    loadRobotFile(game, 2);
+    EXPECT_EQ(slot(2).inUse, 1);
+    EXPECT_EQ(slot(2).name, typed);  // the name stays as typed
+    EXPECT_TRUE(fileExists(game, typed));
+  }
+  // Saving over it keeps the one file, in its old case.
+  slot(1).credits = 99;
+  ASSERT_TRUE(writeRobotFile(game, 1));
+  EXPECT_EQ(files.list("*.*"), std::vector<std::string>{"TANK.KEL"});
+  EXPECT_EQ(get("TANK.KEL"), formatRobotFile(slot(1)));
+  // A new robot's file takes the name as given.
+  makeTank(2, "Scout");
+  ASSERT_TRUE(writeRobotFile(game, 2));
+  EXPECT_EQ(files.list("*.kel"), (std::vector<std::string>{"Scout.KEL", "TANK.KEL"}));
+}
+
+TEST_F(RobotFileIo, FailedLoadShowsTheReadersMessageAndEmptiesTheSlot) {
+  makeTank(1, "Tank");
+  std::string edited = formatRobotFile(slot(1));
+  edited.replace(edited.find("\r\n30\r\n"), 6, "\r\n31\r\n");  // armor edited by hand
+  put("Edited.KEL", edited);
+  put("Short.KEL", "header\r\n1\r\n2\r\n");
+
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"Missing", "File not found!"}, Case{"Edited", "Bad file format!"}, Case{"Short", "Bad file format!"}}) {
+    SCOPED_TRACE(c.name);
+    console.clrScr();
+    bells = 0;
+    makeTank(2, c.name);
+    slot(2).aim = 5;
+    keyboard.codes = {'x', 'y'};  // typed ahead: dropped
+    keyboard.arriving = {'k', 'm'};
+    loadRobotFile(game, 2);
+
+    const Robot& r = slot(2);
+    EXPECT_EQ(r.inUse, 0);
+    EXPECT_EQ(r.name, "None");
+    EXPECT_EQ(r.credits, 0);
+    EXPECT_EQ(r.armor, 0);
+    EXPECT_EQ(r.program[1], "");
+    EXPECT_EQ(r.aim, 5);
+    EXPECT_EQ(r.password, "Tiger Eye");  // clearSlot leaves the password alone
+
+    EXPECT_EQ(bells, 1);
+    EXPECT_EQ(attrOf(c.message), 0x4E);
+    EXPECT_EQ(console.textAttr(), 0x07);
+    const std::string centred(
+        static_cast<std::size_t>((80 - 1 - static_cast<int>(std::string(c.message).size())) / 2 - 1), ' ');
+    EXPECT_EQ(row(1), centred + c.message);
+    EXPECT_EQ(row(2), std::string(33, ' ') + "Press a key.");
+    EXPECT_EQ(attrOf("Press a key."), 0x07);
+    // One fresh key was taken; the next one is still to come.
+    EXPECT_TRUE(keyboard.codes.empty());
+    EXPECT_EQ(keyboard.arriving, std::deque<std::uint8_t>{'m'});
+    EXPECT_EQ(keyboard.emptyReads, 0);
+  }
+}
+
+TEST_F(RobotFileIo, NamesThatWouldLeaveTheFolderAreNotFound) {
+  makeTank(1, "Tank");
+  const auto outside = folder.parent_path() / "Escape.KEL";
+  {
+    std::ofstream o(outside, std::ios::binary);
+    o << formatRobotFile(slot(1));
+  }
+  std::filesystem::create_directories(folder / "sub");
+  put("sub/Deep.KEL", formatRobotFile(slot(1)));
+
+  for (const char* name : {"../Escape", "..\\Escape", "sub/Deep", "Ta\x01nk"}) {
+    SCOPED_TRACE(name);
+    keyboard.arriving = {' '};
+    console.clrScr();
+    slot(2).name = name;
+    loadRobotFile(game, 2);
+    EXPECT_EQ(slot(2).inUse, 0);
+    EXPECT_NE(screenText().find("File not found!"), std::string::npos);
+    EXPECT_FALSE(fileExists(game, name));
+
+    makeTank(3, name);
+    EXPECT_FALSE(writeRobotFile(game, 3));
+  }
+  std::filesystem::remove(outside);
+  EXPECT_EQ(files.list("*"), std::vector<std::string>{"sub"});  // nothing written
+}
+
+TEST_F(RobotFileIo, AFailedSaveIsReportedAndKeepsTheOldFileAndTheRobot) {
+  makeTank(1, "Tank");
+  ASSERT_TRUE(writeRobotFile(game, 1));
+  const std::string before = get("Tank.KEL");
+
+  makeTank(2, "a/b");
+  EXPECT_FALSE(writeRobotFile(game, 2));
+  // A folder in the way of the file: the write fails after the data went out.
+  std::filesystem::create_directories(folder / "Busy.KEL");
+  makeTank(3, "Busy");
+  EXPECT_FALSE(writeRobotFile(game, 3));
+
+  keyboard.codes = {'z'};
+  keyboard.arriving = {'k'};
+  reportWriteError(game, 3);
+  EXPECT_EQ(bells, 1);
+  EXPECT_EQ(attrOf("Could not save Busy.KEL!"), 0x4E);
+  EXPECT_NE(screenText().find("Press a key."), std::string::npos);
+  EXPECT_TRUE(keyboard.arriving.empty());
+  EXPECT_EQ(slot(3).inUse, 1);
+  EXPECT_EQ(slot(3).name, "Busy");
+  EXPECT_EQ(get("Tank.KEL"), before);
+
+  console.clrScr();
+  keyboard.arriving = {'k'};
+  slot(4).name = "Bad\x07Name";
+  reportWriteError(game, 4);
+  EXPECT_EQ(bells, 2);  // the message's own bell only
+  EXPECT_NE(screenText().find("Could not save Bad?Name.KEL!"), std::string::npos);
+}
+
+TEST_F(RobotFileIo, FileExistsAddsTheExtensionOnlyToBareNames) {
+  put("ROBBIE.KEL", "x");
+  put("notes.txt", "x");
+  EXPECT_TRUE(fileExists(game, "Robbie"));
+  EXPECT_TRUE(fileExists(game, "robbie.kel"));
+  EXPECT_TRUE(fileExists(game, "NOTES.TXT"));
+  EXPECT_FALSE(fileExists(game, "notes"));
+  EXPECT_FALSE(fileExists(game, "Robbie.KE"));
+  EXPECT_FALSE(fileExists(game, ""));
+}
+
+TEST_F(RobotFileIo, ScreenlessReaderAnswersForTheTools) {
+  makeTank(1, "Tank");
+  put("Tank.KEL", formatRobotFile(slot(1)));
+  const auto ok = readRobotFile(files, "tank.kel");
+  ASSERT_EQ(ok.status, LoadStatus::Ok);
+  EXPECT_EQ(ok.data, robotFileData(slot(1)));
+  EXPECT_EQ(readRobotFile(files, "none.kel").status, LoadStatus::NotFound);
+  EXPECT_EQ(readRobotFile(files, "../Tank.KEL").status, LoadStatus::NotFound);
+  EXPECT_TRUE(writeRobotData(files, "Other", ok.data));
+  EXPECT_EQ(get("Other.KEL"), get("Tank.KEL"));
+}
+
+}  // namespace
+}  // namespace kelvors
