@@ -29,14 +29,16 @@ cmake_language(DEFER CALL kelvors_images_before_tests)
 
 # A PNG of every picture, with the drawing modes the game uses them in:
 #   cmake --build <dir> --target kelvors_image_sheet
-# writes <dir>/kelvors-images.png.
+# writes <dir>/kelvors-images.png and, scaled as a 4:3 monitor shows it,
+# <dir>/kelvors-images-large.png.
 if(EXISTS "${CMAKE_SOURCE_DIR}/platform/PixelGraphics.cpp" AND EXISTS "${CMAKE_SOURCE_DIR}/platform/Png.cpp"
    AND EXISTS "${CMAKE_SOURCE_DIR}/tools/imagesheet/main.cpp")
   add_executable(kelvors-imagesheet tools/imagesheet/main.cpp)
   target_link_libraries(kelvors-imagesheet PRIVATE kelvors_game kelvors_platform)
   set_target_properties(kelvors-imagesheet PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KELVORS_GAME_DIR}")
   add_custom_target(kelvors_image_sheet
-    COMMAND kelvors-imagesheet "${KELVORS_IMAGE_FILE}" "${CMAKE_BINARY_DIR}/kelvors-images.png"
+    COMMAND kelvors-imagesheet "${KELVORS_GAME_DIR}" "${CMAKE_BINARY_DIR}/kelvors-images.png"
+          "${CMAKE_BINARY_DIR}/kelvors-images-large.png"
     DEPENDS kelvors_images kelvors-imagesheet
     COMMENT "Drawing the picture sheet kelvors-images.png"
     VERBATIM)

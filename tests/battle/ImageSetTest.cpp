@@ -158,11 +158,11 @@ bool pointsTo(double fx, double fy, double tx, double ty, int d) {
 TEST(ImageSetFile, RobotsAndRocketsFaceTheirDirection) {
   const ImageSet& images = builtImages();
   for (int d = 0; d < 8; ++d) {
-    // The hit pictures show the eyes in light red, the only pixels of it.
+    // The hit pictures show the eyes in yellow, the only pixels of it.
     const ImageRecord& hit = images.records[static_cast<std::size_t>(ImageSet::hitIndex(d))];
     double bx, by, ex, ey;
     ASSERT_TRUE(centreOf(hit, 15, bx, by));
-    ASSERT_TRUE(centreOf(hit, 12, ex, ey));
+    ASSERT_TRUE(centreOf(hit, 14, ex, ey));
     EXPECT_TRUE(pointsTo(bx, by, ex, ey, d)) << "robot eyes facing " << DirectionNames[d];
 
     // A rocket's white body is ahead of its yellow flame.
