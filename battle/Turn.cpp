@@ -39,7 +39,7 @@ void runTurn(Game& g, TurnListener& listener) {
   GameState& s = g.state;
   s.battle.turnCounter += 1;
 
-  if (s.arena.aliveCount == s.battle.winnerCheck) {
+  if (winnerPending(s)) {
     // Only the arena stops at once; the game lets the turn run to its end.
     if (announceWinner(g, listener) == WinnerAnswer::EndNow) return;
   }
@@ -62,6 +62,8 @@ void runTurn(Game& g, TurnListener& listener) {
   g.io.speaker.noSound();
   listener.afterRockets();
 }
+
+bool winnerPending(const GameState& state) { return state.arena.aliveCount == state.battle.winnerCheck; }
 
 void layOutBattle(Game& g) {
   resetArena(g);

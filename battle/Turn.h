@@ -36,6 +36,10 @@ class TurnListener {
 // rockets' flight and silence. Keys, delay and clock are the caller's.
 void runTurn(Game& g, TurnListener& listener);
 
+// True when exactly one robot is left and it has not been announced: the
+// next turn starts by announcing it.
+bool winnerPending(const GameState& state);
+
 // Battle start without a screen: the arena cleared, aliveCount 0, robots
 // and barriers placed.
 void layOutBattle(Game& g);
