@@ -24,6 +24,10 @@ function(kelvors_images_before_tests)
       add_dependencies(${t} kelvors_images)
     endif()
   endforeach()
+  # The reader of the picture sources is tested with the build tool's code.
+  if(TARGET test_imagegen)
+    target_sources(test_imagegen PRIVATE "${CMAKE_SOURCE_DIR}/tools/imagegen/PictureSource.cpp")
+  endif()
 endfunction()
 cmake_language(DEFER CALL kelvors_images_before_tests)
 
