@@ -8,7 +8,7 @@ set(KELVORS_FONT_INPUTS
   "${KELVORS_CONSOLE_FONT_DIR}/Uni2-VGA14.psf.gz"
   "${KELVORS_CONSOLE_FONT_DIR}/Uni2-VGA8.psf.gz"
   "${KELVORS_HERSHEY_FONT_DIR}/rowmans.jhf"   # small
-  "${KELVORS_HERSHEY_FONT_DIR}/futural.jhf"   # sans-serif
+  "${KELVORS_HERSHEY_FONT_DIR}/futuram.jhf"   # sans-serif
   "${KELVORS_HERSHEY_FONT_DIR}/rowmant.jhf")  # triplex
 foreach(font IN LISTS KELVORS_FONT_INPUTS)
   if(NOT EXISTS "${font}")

@@ -51,6 +51,8 @@ constexpr std::uint16_t linePattern(LineStyle style) {
 // smallest texts stay readable.
 constexpr std::array<double, 10> SizeFactor = {0.5, 2.0 / 3.0, 0.75, 1.0, 4.0 / 3.0, 5.0 / 3.0, 2.0, 2.5, 3.0, 4.0};
 
+constexpr std::array<double, 10> SmallScale = {0.3, 0.33, 0.36, 0.38, 0.4, 0.5, 0.6, 0.75, 0.9, 1.2};
+
 int clampSize(int size) { return std::clamp(size, 1, 10); }
 
 const StrokeGlyph& glyphFor(const StrokeFontData& f, unsigned char c) {
@@ -66,13 +68,19 @@ const std::uint8_t* PixelGraphics::page(int n) const { return pixels_.data() + (
 std::uint8_t* PixelGraphics::page(int n) { return pixels_.data() + (n == 1 ? PageBytes : 0); }
 
 double PixelGraphics::strokeScale(Font font, int size) {
-  // Pixels per font unit at the design size: the small font for the
-  // status panel and dialog lines, the sans-serif for headings and the
-  // triplex for titles; chosen so that every text of the screens fits.
-  double base = 0.3;
-  if (font == Font::SansSerif) base = 0.85;
-  if (font == Font::Triplex) base = 0.9;
-  return base * SizeFactor[static_cast<std::size_t>(clampSize(size) - 1)];
+  const auto i = static_cast<std::size_t>(clampSize(size) - 1);
+  // The small font serves the status panel, the dialog lines and the
+  // credits; its lower sizes shrink slowly so that they stay readable.
+  if (font != Font::SansSerif && font != Font::Triplex) return SmallScale[i];
+  // Pixels per font unit at the design size, chosen so that the headings
+  // and titles of the screens fit their places.
+  return (font == Font::SansSerif ? 0.875 : 0.9) * SizeFactor[i];
+}
+
+double PixelGraphics::strokeWidthFactor(Font font) {
+  // The sans-serif is a wide face: its "K" opens the title plate's word
+  // and has to span the gap up to the triplex letters that follow.
+  return font == Font::SansSerif ? 1.3 : 1.0;
 }
 
 void PixelGraphics::setActivePage(int p) {
@@ -139,6 +147,32 @@ void PixelGraphics::thinLine(int x1, int y1, int x2, int y2, std::uint16_t patte
   int err = dx + dy;
   for (int i = 0;; ++i) {
     if (pattern & (0x8000u >> (i & 15))) plot(x1, y1, colour_, clip);
+    if (x1 == x2 && y1 == y2) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
+  }
+}
+
+void PixelGraphics::penLine(int x1, int y1, int x2, int y2, int pen, const Clip& clip) {
+  if (pen <= 1) {
+    thinLine(x1, y1, x2, y2, 0xFFFF, clip);
+    return;
+  }
+  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  const int from = -(pen - 1) / 2;
+  int err = dx + dy;
+  for (;;) {
+    for (int a = from; a < from + pen; ++a) {
+      for (int b = from; b < from + pen; ++b) plot(x1 + a, y1 + b, colour_, clip);
+    }
     if (x1 == x2 && y1 == y2) break;
     const int e2 = 2 * err;
     if (e2 >= dy) {
@@ -247,7 +281,7 @@ double PixelGraphics::textExtent(std::string_view text) const {
     const StrokeGlyph& g = glyphFor(f, c);
     units += g.right - g.left;
   }
-  return units * strokeScale(text_.font, text_.size);
+  return units * strokeScale(text_.font, text_.size) * strokeWidthFactor(text_.font);
 }
 
 int PixelGraphics::textWidth(std::string_view text) const { return static_cast<int>(std::lround(textExtent(text))); }
@@ -310,6 +344,10 @@ void PixelGraphics::outTextXY(int x, int y, std::string_view text) {
 
   const StrokeFontData& f = strokeFontData(text_.font);
   const double scale = strokeScale(text_.font, text_.size);
+  const double xScale = scale * strokeWidthFactor(text_.font);
+  // Large letters get a broader pen, so that the parallel strokes of the
+  // triplex face close up instead of falling apart into outlines.
+  const int pen = std::max(1, static_cast<int>(std::ceil(scale - 0.1)));
   const double descent = f.descender - f.baseline;
   const double cellTop = f.capTop - descent;  // in font units
   double along = 0;                           // font units from the text's start
@@ -324,8 +362,8 @@ void PixelGraphics::outTextXY(int x, int y, std::string_view text) {
         continue;
       }
       int sx = 0, sy = 0;
-      toScreen(dx0 + (along + ux - g.left) * scale, dy0 + (uy - cellTop) * scale, sx, sy);
-      if (penDown) thinLine(px, py, sx, sy, 0xFFFF, clip);
+      toScreen(dx0 + (along + ux - g.left) * xScale, dy0 + (uy - cellTop) * scale, sx, sy);
+      if (penDown) penLine(px, py, sx, sy, pen, clip);
       px = sx;
       py = sy;
       penDown = true;

@@ -20,9 +20,10 @@ class PixelGraphics final : public Graphics {
   const std::uint8_t* page(int n) const;
   std::uint8_t* page(int n);
 
-  // Scale of a stroked font at a size, in pixels per font unit; exposed for
-  // the test card and the font tests.
+  // Scale of a stroked font at a size, in pixels per font unit upwards,
+  // and how much wider than that it is drawn across.
   static double strokeScale(Font font, int size);
+  static double strokeWidthFactor(Font font);
 
   void setActivePage(int page) override;
   void setVisualPage(int page) override;
@@ -74,6 +75,7 @@ class PixelGraphics final : public Graphics {
   // Absolute screen coordinates from here on.
   void plot(int x, int y, int colour, const Clip& clip);
   void fillRect(int left, int top, int right, int bottom, const Clip& clip);
+  void penLine(int x1, int y1, int x2, int y2, int pen, const Clip& clip);  // square pen, pen pixels wide
   void styledLine(int x1, int y1, int x2, int y2, const Clip& clip);
   void thinLine(int x1, int y1, int x2, int y2, std::uint16_t pattern, const Clip& clip);
   double textExtent(std::string_view text) const;  // width in pixels, unrounded
