@@ -250,6 +250,54 @@ TEST(FontTest, SampleSheets) {
   g.setTextWindowRows(24, 25);
   g.writeText("\n\rKelvor#1:   7\xB3MOVE\n\rKelvor#2:  12\xB3PRINT A");
   EXPECT_TRUE(writePng(out + "battle-texts.png", g.page(0), Graphics::Width, Graphics::Height));
+
+  // The title screen's stack of growing titles, and the main menu's texts.
+  PixelGraphics t;
+  t.setBkColor(1);
+  t.setFillStyle(FillPattern::WideDot, 4);
+  t.bar(0, 0, 639, 349);
+  t.setTextJustify(HJustify::Centre, VJustify::Centre);
+  for (int i = 1; i <= 10; ++i) {
+    t.setColor(i + 2);
+    t.setTextStyle(Font::Triplex, 0, i);
+    t.outTextXY(320, 20 * i, "Kelvors");
+  }
+  for (int k = 0; k < 4; ++k) {
+    t.setColor(12 + k);
+    t.outTextXY(320 + k, 200 + k, "Kelvors");
+  }
+  t.setColor(15);
+  t.setTextStyle(Font::Small, 0, 6);
+  t.outTextXY(320, 320, "Kelvors 1.0 - a robot programming game - written in C++20");
+  t.setTextStyle(Font::Small, 0, 4);
+  t.outTextXY(320, 340, "Press a key to begin.");
+  EXPECT_TRUE(writePng(out + "title-texts.png", t.page(0), Graphics::Width, Graphics::Height));
+
+  PixelGraphics m;
+  m.setColor(4);
+  m.setFillStyle(FillPattern::WideDot, 1);
+  m.bar3d(0, 0, 639, 349, 0, false);
+  m.setTextJustify(HJustify::Centre, VJustify::Centre);
+  m.setColor(14);
+  m.setTextStyle(Font::Triplex, 0, 5);
+  for (int k = 0; k < 3; ++k) m.outTextXY(320 + k, 20 + k, "Kelvors");
+  m.setTextStyle(Font::Triplex, 0, 3);
+  m.outTextXY(320, 105, "F1=Help");
+  m.outTextXY(320, 135, "Kelvor Factory");
+  m.outTextXY(320, 165, "Kelvor Battle");
+  m.outTextXY(320, 195, "Quit");
+  m.setTextStyle(Font::Small, 0, 3);
+  m.outTextXY(320, 340, "Kelvors 1.0 - a robot programming game - written in C++20");
+  m.setColor(7);
+  m.setTextStyle(Font::Default, 0, 1);
+  m.setTextJustify(HJustify::Left, VJustify::Centre);
+  m.outTextXY(32, 275, "Kelvor #1:Computer");
+  m.outTextXY(32, 300, "Kelvor #2:None");
+  m.outTextXY(458, 275, "Kelvor #4:None");
+  m.outTextXY(458, 300, "Kelvor #5:WWWWWWWW");
+  m.setTextJustify(HJustify::Centre, VJustify::Centre);
+  m.outTextXY(320, 287, "Kelvor #3:None");
+  EXPECT_TRUE(writePng(out + "menu-texts.png", m.page(0), Graphics::Width, Graphics::Height));
 }
 
 }  // namespace
