@@ -1,0 +1,111 @@
+// Speed of the robot language and of headless battles: robot lines per
+// second in a five-robot battle drawn on a screen that draws nothing, and
+// whole arena battles per second.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/Turn.h"
+#include "tools/arena/ArenaRun.h"
+
+namespace {
+
+using namespace kelvors;
+
+Robot benchRobot(const std::string& name, const std::vector<std::string>& program, std::int16_t energy) {
+  Robot r;
+  r.inUse = 1;
+  r.name = name;
+  r.armor = 40;
+  r.firepower = 20;
+  r.maxEnergy = energy;
+  r.maxMemory = static_cast<std::int16_t>(program.size());
+  r.maxRockets = 100;
+  r.maxCream = 20;
+  r.rocketRange = 6;
+  for (std::size_t i = 0; i < program.size(); ++i) r.program[i + 1] = program[i];
+  return r;
+}
+
+// Five robots with the kinds of lines real programs have: sensors,
+// conditions, loops, arithmetic, messages, movement and rockets.
+std::vector<Robot> fiveRobots(std::int16_t energy) {
+  return {
+      benchRobot("Computer", {"Move", "Spill", "Fire", "Turn Random"}, energy),
+      benchRobot("Hunter",
+                 {"IF AHEAD = KELVOR", "FIRE", "ENDIF", "IF AHEAD <> NOTHING", "TURN RANDOM", "ENDIF", "MOVE",
+                  "ADD C 1", "IF KELVORCOUNT > 0", "SEND GETX Scout", "ENDIF"},
+                 energy),
+      benchRobot("Scout",
+                 {"REPEAT", "SCAN GETX GETY A", "ADD N 1", "IF BARRIERCOUNT > 2", "SETAIM RANDOM", "ENDIF",
+                  "UNTIL N > 3", "N = 0", "B = GETBUFFER", "IF B <> 0", "GOSUB 14", "ENDIF", "DONE", "MOVE", "RETURN"},
+                 energy),
+      benchRobot(
+          "Counter",
+          {"ADD X 1", "SUBTRACT Y X", "IF X > 100", "X = 0", "ENDIF", "Z = NOTHINGCOUNT", "MOVE", "TURN 1", "GOTO 1"},
+          energy),
+      benchRobot("Sitter", {"IF AHEAD = KELVOR", "FIRE", "ENDIF", "TURN 1", "A = ROCKETSUPPLY", "B = ALIVE"}, energy),
+  };
+}
+
+class CountingListener final : public TurnListener {
+ public:
+  void afterLine(int, int, bool) override { ++lines; }
+  std::int64_t lines = 0;
+};
+
+void setUp(GameState& state, arena::HeadlessMachine& machine, const std::vector<Robot>& robots, std::uint32_t seed) {
+  for (std::size_t slot = 0; slot < robots.size(); ++slot) state.roster[slot] = robots[slot];
+  state.rng.seed(seed);
+  state.flags.battleRunning = true;
+  Game game{state, machine.io};
+  layOutBattle(game);
+  beginTurns(state);
+  statusPass(game);
+}
+
+// Robot lines per second: the battle turn alone, with robots sturdy enough
+// to keep five of them fighting for a long time.
+void BM_RobotLines(benchmark::State& bench) {
+  auto state = std::make_unique<GameState>();
+  auto machine = std::make_unique<arena::HeadlessMachine>();
+  machine->console.setOutputSink([](std::string_view) {});
+  const std::vector<Robot> robots = fiveRobots(30000 / 10);
+  std::uint32_t seed = 1;
+  setUp(*state, *machine, robots, seed);
+  Game game{*state, machine->io};
+  CountingListener listener;
+  for (auto _ : bench) {
+    if (state->arena.aliveCount < 2 || state->battle.turnCounter >= 20000) setUp(*state, *machine, robots, ++seed);
+    runTurn(game, listener);
+  }
+  bench.counters["lines/s"] = benchmark::Counter(static_cast<double>(listener.lines), benchmark::Counter::kIsRate);
+  bench.counters["robots alive"] = state->arena.aliveCount;
+}
+BENCHMARK(BM_RobotLines);
+
+// Whole battles as kelvors-arena runs them, without a log.
+void BM_ArenaBattles(benchmark::State& bench) {
+  auto state = std::make_unique<GameState>();
+  auto machine = std::make_unique<arena::HeadlessMachine>();
+  const std::vector<Robot> robots = fiveRobots(16);
+  arena::ArenaOptions options;
+  options.seed = 2026;
+  int battle = 0;
+  std::int64_t turns = 0;
+  for (auto _ : bench) {
+    const arena::BattleOutcome outcome = arena::runBattle(*state, *machine, robots, options, ++battle);
+    turns += outcome.turns;
+    benchmark::DoNotOptimize(outcome.winnerSlot);
+  }
+  bench.counters["battles/s"] = benchmark::Counter(static_cast<double>(battle), benchmark::Counter::kIsRate);
+  bench.counters["turns/battle"] = static_cast<double>(turns) / std::max(battle, 1);
+}
+BENCHMARK(BM_ArenaBattles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
