@@ -1,0 +1,77 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include <algorithm>
+
+namespace kelvors {
+
+namespace {
+constexpr int BellHz = 800;
+constexpr int BellMs = 120;
+constexpr float Volume = 0.18f * 32767.0f;
+constexpr float FadeMs = 3.0f;
+}  // namespace
+
+SdlAudio::SdlAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{};
+  want.freq = rate_;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = &SdlAudio::callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  rate_ = have.freq;
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlAudio::~SdlAudio() {
+  if (device_ != 0) {
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+void SdlAudio::setTone(int hz) { toneHz_.store(std::max(hz, 0), std::memory_order_relaxed); }
+
+void SdlAudio::beep() { beepSamples_.store(rate_ * BellMs / 1000, std::memory_order_relaxed); }
+
+void SdlAudio::callback(void* self, Uint8* stream, int length) {
+  static_cast<SdlAudio*>(self)->fill(reinterpret_cast<std::int16_t*>(stream), length / 2);
+}
+
+void SdlAudio::fill(std::int16_t* out, int samples) {
+  const float fadeStep = 1.0f / (FadeMs * static_cast<float>(rate_) / 1000.0f);
+  int beepLeft = beepSamples_.exchange(0, std::memory_order_relaxed);
+  const int tone = toneHz_.load(std::memory_order_relaxed);
+  for (int i = 0; i < samples; ++i) {
+    const int hz = beepLeft > 0 ? BellHz : tone;
+    if (beepLeft > 0) --beepLeft;
+    // Tones the speaker could make but nobody can hear are kept below the
+    // Nyquist limit; the phase runs on so a change of pitch has no jump.
+    const int clamped = std::clamp(hz, 0, rate_ / 2 - 1);
+    const float target = clamped >= 20 ? 1.0f : 0.0f;
+    if (clamped >= 20) lastHz_ = clamped;
+    if (lastHz_ > 0 && (target > 0.0f || level_ > 0.0f)) {
+      phase_ += static_cast<double>(lastHz_) / rate_;
+      if (phase_ >= 1.0) phase_ -= 1.0;
+    }
+    level_ = level_ < target ? std::min(target, level_ + fadeStep) : std::max(target, level_ - fadeStep);
+    const float square = phase_ < 0.5 ? 1.0f : -1.0f;
+    // A gentle low-pass takes the harshest edge off the square wave.
+    smooth_ += 0.35f * (square * level_ - smooth_);
+    out[i] = static_cast<std::int16_t>(smooth_ * Volume);
+  }
+  if (beepLeft > 0) {
+    // Whatever the next buffer needs of the beep, unless a new one came.
+    int expected = 0;
+    beepSamples_.compare_exchange_strong(expected, beepLeft, std::memory_order_relaxed);
+  }
+}
+
+}  // namespace kelvors
