@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include "platform/Fonts.h"
@@ -78,6 +79,8 @@ std::string screenAttributes(const TextConsole& console) {
 
 std::string writeSnapshot(const std::filesystem::path& folder, const std::string& name, VideoMode mode,
                           const TextConsole& console, const std::uint8_t* shownPage) {
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
   renderScreen(mode, console, shownPage, true, true, pixels.data());
   const std::filesystem::path png = folder / (name + ".png");

@@ -1,0 +1,15 @@
+# A run of the window host without a display: SDL's offscreen driver, a key
+# script, and the exit code and snapshots the script's end must leave.
+if(TARGET kelvors_sdl)
+  add_executable(kelvors-sdl-host-check platform/sdl/check/SdlHostCheck.cpp)
+  target_link_libraries(kelvors-sdl-host-check PRIVATE kelvors_sdl)
+  set(check_dir "${CMAKE_BINARY_DIR}/test-out/sdl-host")
+  file(MAKE_DIRECTORY "${check_dir}")
+  file(WRITE "${check_dir}/check.keys" "x\nF1\nwait 100\nsnap red\nEsc\n")
+  add_test(NAME SdlHost.OffscreenScriptRun
+    COMMAND sh -c "rm -f red.png end.png; $<TARGET_FILE:kelvors-sdl-host-check>; code=$?; \
+test $code -eq 3 && test -s red.png && test -s end.png && test ! -e red.txt || { echo \"exit $code\"; exit 1; }"
+    WORKING_DIRECTORY "${check_dir}")
+  set_tests_properties(SdlHost.OffscreenScriptRun PROPERTIES
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;KELVORS_HOST=sdl;KELVORS_KEYS=check.keys;KELVORS_DUMP=.")
+endif()
