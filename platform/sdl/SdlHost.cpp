@@ -111,7 +111,12 @@ KeyPress::Id keyId(SDL_Keycode sym, bool numLock, char& ch) {
 
 bool SdlKeyboard::keyPressed() { return host_.keyPressed(); }
 std::uint8_t SdlKeyboard::readKey() { return host_.readKey(); }
-void SdlKeyboard::flush() { host_.buffer_.clear(); }
+void SdlKeyboard::flush() {
+  // Keys typed before the flush but not yet taken from the window's queue
+  // are dropped with the rest.
+  if (host_.windowOpen_) host_.pumpEvents();
+  host_.buffer_.clear();
+}
 bool SdlKeyboard::insertMode() const { return host_.buffer_.insertMode(); }
 
 void SdlSpeaker::sound(int hz) { host_.setTone(hz); }
