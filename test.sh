@@ -7,6 +7,6 @@ kelvors_ensure_packages
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKELVORS_WERROR=ON -DKELVORS_SANITIZE=ON >/dev/null
 cmake --build build/test -j"$jobs"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/test --output-on-failure -j"$jobs"

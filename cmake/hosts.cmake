@@ -10,6 +10,8 @@ if(TARGET kelvors_sdl)
     COMMAND sh -c "rm -f red.png end.png; $<TARGET_FILE:kelvors-sdl-host-check>; code=$?; \
 test $code -eq 3 && test -s red.png && test -s end.png && test ! -e red.txt || { echo \"exit $code\"; exit 1; }"
     WORKING_DIRECTORY "${check_dir}")
+  # SDL's dynamically loaded drivers keep allocations to the end of the
+  # process, which the leak checker would report as ours.
   set_tests_properties(SdlHost.OffscreenScriptRun PROPERTIES
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;KELVORS_HOST=sdl;KELVORS_KEYS=check.keys;KELVORS_DUMP=.")
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;KELVORS_HOST=sdl;KELVORS_KEYS=check.keys;KELVORS_DUMP=.;ASAN_OPTIONS=detect_leaks=0")
 endif()
