@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,8 +140,9 @@ class TestCard {
       std::string scales = "scale:";
       for (int size = 1; size <= 10; ++size) {
         const int hundredths = static_cast<int>(PixelGraphics::strokeScale(f.font, size) * 100.0 + 0.5);
-        scales += " " + std::to_string(size) + "=" + std::to_string(hundredths / 100) + "." +
-                  (hundredths % 100 < 10 ? "0" : "") + std::to_string(hundredths % 100);
+        char item[24];
+        std::snprintf(item, sizeof item, " %d=%d.%02d", size, hundredths / 100, hundredths % 100);
+        scales += item;
       }
       label(4, Graphics::Height - 22, scales, DarkGrey);
     }
