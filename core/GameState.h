@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "battle/Arena.h"
 #include "battle/ImageSet.h"
@@ -21,6 +22,14 @@ struct BattleState {
   std::uint32_t turnCounter = 0;
   std::uint8_t winnerCheck = 1;
   std::uint8_t winnerSlot = 0;
+  // The last key read in the battle; the second is an extended key's scan
+  // code and keeps its value while plain keys are read.
+  std::uint8_t firstKey = 0;
+  std::uint8_t secondKey = 0;
+  // The battle clock: its start in hundredths of a second since midnight and
+  // the elapsed-time text last shown.
+  std::int32_t clockStart = 0;
+  std::string clockText;
 };
 
 struct GameState {
