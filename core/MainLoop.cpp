@@ -1,0 +1,72 @@
+#include "core/MainLoop.h"
+
+#include "battle/Battle.h"
+#include "platform/Platform.h"
+#include "ui/FactoryMenu.h"
+#include "ui/FactoryScreen.h"
+#include "ui/KeyHelpers.h"
+#include "ui/MainMenu.h"
+
+namespace kelvors {
+
+namespace {
+
+constexpr int BlueBackground = 1;
+
+}  // namespace
+
+void runFactoryCommand(Game& g, MenuState& menu, int code) {
+  switch (code) {
+    case menucode::BattleOptions:
+      popUp(g, menu, PopUpKind::BattleOptions, 27, 6, 51, 19);
+      break;
+    // Edit, load, make, cancel, rename and save are still to come: choosing
+    // one simply brings the menu back.
+    case menucode::Edit:
+    case menucode::Load:
+    case menucode::Make:
+    case menucode::Cancel:
+    case menucode::Rename:
+    case menucode::Save:
+    default:
+      break;
+  }
+}
+
+void factoryLoop(Game& g, MenuState& menu) {
+  TextConsole& con = g.io.console;
+  g.io.video.setMode(VideoMode::Text);
+  showCursor(g.io);
+  hideCursor(g.io);
+  drawFactoryScreen(g);
+  do {
+    con.setTextBackground(BlueBackground);
+    drawRosterStrip(g);
+    popUp(g, menu, PopUpKind::FactoryMenu, 28, 6, 50, 23);
+    con.setTextBackground(BlueBackground);
+    if (menu.menuSelected == 0) {
+      g.state.flags.factoryRequested = false;
+    } else {
+      drawFactoryScreen(g);
+      con.setTextBackground(BlueBackground);
+      runFactoryCommand(g, menu, menu.menuCode());
+    }
+    con.window(1, 1, TextConsole::Cols, TextConsole::Rows);
+  } while (g.state.flags.factoryRequested);
+}
+
+void runMainLoop(Game& g, Session& session) {
+  MenuState menu;
+  for (;;) {
+    g.state.flags.factoryRequested = false;
+    runMainMenu(g, session);
+    if (g.state.flags.factoryRequested) {
+      factoryLoop(g, menu);
+      g.io.video.setMode(VideoMode::Graphics);
+      continue;
+    }
+    runBattle(g);
+  }
+}
+
+}  // namespace kelvors

@@ -1,0 +1,66 @@
+#include "core/StartUp.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "battle/ImageSetLoader.h"
+#include "core/Roster.h"
+#include "platform/Platform.h"
+#include "ui/KeyHelpers.h"
+#include "ui/TitleScreen.h"
+
+namespace kelvors {
+
+namespace {
+
+constexpr char Bell = '\a';
+
+[[noreturn]] void refuse(Game& g, Session& session, std::string_view message, int code) {
+  std::string text(1, Bell);
+  text += message;
+  text += '\n';
+  g.io.out.write(text);
+  session.host.exitProgram(code);
+  // Not reached: the host ends the process.
+  std::abort();
+}
+
+}  // namespace
+
+void startUp(Game& g, Session& session) {
+  // The fonts and the graphics driver are compiled into the platform, so
+  // there is nothing to register that could fail.
+  session.startMode = g.io.video.mode();
+  session.startAttr = g.io.console.textAttr();
+
+  if (!g.io.video.graphicsAvailable()) {
+    refuse(g, session, std::string(NoGraphicsMessage) + "\nGood-Bye!", StartRefusedExitCode);
+  }
+
+  g.state.flags.battleRunning = false;
+  g.state.rng.seed(session.host.seed());
+  g.state.settings.turnDelay = 0;
+  g.state.settings.traceOn = false;
+  g.state.settings.maxBarriers = 20;
+  g.state.settings.soundOn = true;
+
+  resetRoster(g.state);
+
+  // A picture file cut short is as unusable as a missing one; both refuse
+  // to start with the message and the exit code of a failed start.
+  switch (loadImageSet(g.io.files, g.state.images)) {
+    case ImageLoadResult::Ok:
+      break;
+    case ImageLoadResult::Missing:
+    case ImageLoadResult::TooShort:
+      refuse(g, session, ImageFileMessage, StartRefusedExitCode);
+  }
+
+  // The direction steps are a constant table; nothing to fill.
+  g.io.video.setMode(VideoMode::Text);
+  hideCursor(g.io);
+  g.io.video.setMode(VideoMode::Graphics);
+  showTitleScreen(g);
+}
+
+}  // namespace kelvors

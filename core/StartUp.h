@@ -1,0 +1,32 @@
+// The program's start: the checks that may refuse to run, the settings'
+// defaults, the roster, the picture file and the title screen.
+#pragma once
+
+#include <cstdint>
+
+#include "core/GameState.h"
+#include "platform/Host.h"
+
+namespace kelvors {
+
+// What the program keeps of the machine it was started on, and the host
+// that ends it.
+struct Session {
+  Host& host;
+  // The text mode and attribute in effect at the start, put back at the end.
+  VideoMode startMode = VideoMode::Text;
+  std::uint8_t startAttr = 0x07;
+};
+
+// Exit codes of the refusals to start.
+inline constexpr int StartRefusedExitCode = 1;
+
+inline constexpr const char* NoGraphicsMessage = "You need to have EGA or VGA graphics to run Kelvors.";
+inline constexpr const char* ImageFileMessage = "\"KELVORS.IMG\" file is either missing or botched!";
+
+// Runs the start-up up to and including the title screen. Returns only when
+// the game may go on; a refusal writes its message to standard output and
+// ends the program through the host.
+void startUp(Game& g, Session& session);
+
+}  // namespace kelvors

@@ -1,0 +1,13 @@
+// The farewell text screen after "Quit".
+#pragma once
+
+#include "core/GameState.h"
+#include "core/StartUp.h"
+
+namespace kelvors {
+
+// Shows the farewell, waits for a key, puts back the screen the program was
+// started with and ends the program with exit code 0.
+[[noreturn]] void closingScreen(Game& g, Session& session);
+
+}  // namespace kelvors
