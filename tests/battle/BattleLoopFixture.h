@@ -1,0 +1,241 @@
+// Whole battles in-process: the software graphics adapter (so pages can be
+// inspected and written as PNG snapshots), a real text console, a virtual
+// clock that records its delays, and a keyboard played from a script whose
+// keys come in at given turns. A script that runs dry fails the test instead
+// of hanging it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "battle/Battle.h"
+#include "battle/ImageSetLoader.h"
+#include "core/GameState.h"
+#include "platform/DirectoryFileSystem.h"
+#include "platform/NullServices.h"
+#include "platform/PixelGraphics.h"
+#include "platform/Platform.h"
+#include "platform/Png.h"
+
+namespace kelvors::test {
+
+// Thrown out of the game when the script has nothing more to give; the
+// battle driver turns it into a test failure.
+struct ScriptRanDry {
+  std::string where;
+};
+
+// Keys in groups; a group comes into the buffer once it is ready (its turn
+// has come, say) and the buffer is empty, so a flush never eats a group
+// that has not been "typed" yet.
+class ScriptKeyboard final : public Keyboard {
+ public:
+  explicit ScriptKeyboard(const GameState& state) : state_(state) {}
+
+  // `seen` runs when the game first looks for the group's keys: the screen
+  // is then what the player sees while the game waits for them.
+  void at(std::uint32_t turn, std::initializer_list<std::uint8_t> codes, std::function<void()> seen = {}) {
+    when([this, turn] { return state_.battle.turnCounter >= turn; }, codes, std::move(seen));
+  }
+  // Keys typed as soon as `ready` holds when the game looks for keys.
+  void when(std::function<bool()> ready, std::initializer_list<std::uint8_t> codes, std::function<void()> seen = {}) {
+    groups_.push_back({std::move(ready), codes, std::move(seen)});
+  }
+  void key(std::uint8_t code, std::uint32_t turn = 0) { at(turn, {code}); }
+  void extended(std::uint8_t scanCode, std::uint32_t turn = 0, std::function<void()> seen = {}) {
+    at(turn, {0, scanCode}, std::move(seen));
+  }
+
+  bool keyPressed() override {
+    release();
+    if (!buffer.empty()) {
+      emptyPolls_ = 0;
+      return true;
+    }
+    // A battle polls once a turn; this many empty looks is a wait that the
+    // script will never end.
+    if (++emptyPolls_ > MaxEmptyPolls) throw ScriptRanDry{"a key wait"};
+    return false;
+  }
+  std::uint8_t readKey() override {
+    release();
+    if (buffer.empty()) throw ScriptRanDry{"a key read"};
+    const std::uint8_t k = buffer.front();
+    buffer.pop_front();
+    ++reads;
+    return k;
+  }
+  void flush() override {
+    flushed += static_cast<int>(buffer.size());
+    buffer.clear();
+  }
+  bool insertMode() const override { return false; }
+
+  bool scriptDone() const { return groups_.empty() && buffer.empty(); }
+
+  std::deque<std::uint8_t> buffer;
+  int reads = 0;
+  int flushed = 0;  // keys thrown away by flushes
+
+ private:
+  static constexpr int MaxEmptyPolls = 20000;
+  struct Group {
+    std::function<bool()> ready;
+    std::vector<std::uint8_t> codes;
+    std::function<void()> seen;
+  };
+  void release() {
+    if (!buffer.empty() || groups_.empty() || !groups_.front().ready()) return;
+    Group group = std::move(groups_.front());
+    groups_.pop_front();
+    if (group.seen) group.seen();
+    for (std::uint8_t c : group.codes) buffer.push_back(c);
+  }
+
+  const GameState& state_;
+  std::deque<Group> groups_;
+  int emptyPolls_ = 0;
+};
+
+// A virtual clock that also keeps every delay asked for.
+class DelayClock final : public Clock {
+ public:
+  void delay(int ms) override {
+    delays.push_back(ms);
+    clock.delay(ms);
+  }
+  TimeOfDay timeOfDay() const override { return clock.timeOfDay(); }
+  VirtualClock clock;
+  std::vector<int> delays;
+};
+
+class CountingSpeaker final : public Speaker {
+ public:
+  void sound(int hz) override { tones.push_back(hz); }
+  void noSound() override {}
+  std::vector<int> tones;
+};
+
+class GraphicsVideo final : public Video {
+ public:
+  bool graphicsAvailable() const override { return true; }
+  void setMode(VideoMode m) override { mode_ = m; }
+  VideoMode mode() const override { return mode_; }
+
+ private:
+  VideoMode mode_ = VideoMode::Graphics;
+};
+
+class NoPrinting final : public Printer {
+ public:
+  bool ready() const override { return false; }
+  bool write(std::string_view) override { return false; }
+};
+
+class NoStdout final : public ProcessOutput {
+ public:
+  void write(std::string_view) override {}
+};
+
+class BattleLoopFixture : public ::testing::Test {
+ protected:
+  static constexpr std::uint32_t Seed = 4711;
+
+  BattleLoopFixture() {
+    state.rng.seed(Seed);
+    state.settings.maxBarriers = 0;
+    state.flags.battleRunning = true;
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(loadImageSet(files, state.images), ImageLoadResult::Ok) << "kelvors.img in " << KELVORS_GAME_DIR;
+  }
+
+  // A robot in a slot with a program (lines 1..n) and its parts.
+  Robot& makeRobot(int slot, const std::string& name, std::vector<std::string> lines, std::int16_t energy = 50) {
+    Robot& r = state.roster[static_cast<std::size_t>(slot)];
+    r = Robot{};
+    r.inUse = 1;
+    r.name = name;
+    r.maxEnergy = energy;
+    r.maxMemory = static_cast<std::int16_t>(lines.size());
+    r.armor = 10;
+    r.firepower = 40;
+    r.maxRockets = 20;
+    r.rocketRange = 10;
+    r.maxCream = 20;
+    for (std::size_t i = 0; i < lines.size(); ++i) r.program[i + 1] = lines[i];
+    return r;
+  }
+
+  // Keys typed once the battle is over and its last statistics page shows.
+  void afterBattle(std::initializer_list<std::uint8_t> codes, std::function<void()> seen = {}) {
+    keyboard.when([this] { return !state.flags.battleRunning && graphics.visualPage() == 1; }, codes, std::move(seen));
+  }
+
+  // Runs the battle; a script that runs dry fails the test. True when the
+  // battle came back by itself.
+  bool battle() {
+    try {
+      runBattle(game);
+    } catch (const ScriptRanDry& dry) {
+      ADD_FAILURE() << "the key script ran dry at " << dry.where << " in turn " << state.battle.turnCounter;
+      return false;
+    }
+    EXPECT_TRUE(keyboard.scriptDone()) << "keys of the script were left unused";
+    return true;
+  }
+
+  const std::uint8_t* page(int n) const { return graphics.page(n); }
+  int pixel(int pageNo, int x, int y) const { return graphics.page(pageNo)[y * Graphics::Width + x]; }
+
+  // Writes a page into the test's output folder for a person to look at.
+  void snapshot(int pageNo, const std::string& name) const {
+    const std::filesystem::path dir = std::filesystem::path(KELVORS_TEST_OUT) / "battle";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(writePng((dir / (name + ".png")).string(), graphics.page(pageNo), Graphics::Width, Graphics::Height));
+  }
+
+  // True when every pixel of `text`, drawn alone with these settings, shows
+  // in `colour` on the page: the text stands there, whatever is around it.
+  bool textShown(int pageNo, int x, int y, std::string_view text, Font font, int size, int colour,
+                 HJustify h = HJustify::Centre, VJustify v = VJustify::Centre) const {
+    PixelGraphics ref;
+    ref.setBkColor(0);
+    ref.clearDevice();
+    ref.setColor(colour);
+    ref.setTextStyle(font, 0, size);
+    ref.setTextJustify(h, v);
+    ref.outTextXY(x, y, text);
+    int ink = 0;
+    for (int i = 0; i < Graphics::Width * Graphics::Height; ++i) {
+      if (ref.page(0)[i] == 0) continue;
+      ++ink;
+      if (graphics.page(pageNo)[i] != colour) return false;
+    }
+    return ink > 0;
+  }
+
+  GameState state;
+  TextConsole console;
+  PixelGraphics graphics;
+  GraphicsVideo video;
+  ScriptKeyboard keyboard{state};
+  CountingSpeaker speaker;
+  DelayClock clock;
+  DirectoryFileSystem files{KELVORS_GAME_DIR};
+  NoPrinting printer;
+  NoStdout out;
+  Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
+  Game game{state, io};
+};
+
+}  // namespace kelvors::test
