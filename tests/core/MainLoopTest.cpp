@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../ui/FrontendFixture.h"
+#include "core/MainLoop.h"
+#include "core/StartUp.h"
+#include "platform/DirectoryFileSystem.h"
+#include "ui/FactoryScreen.h"
+
+namespace kelvors {
+namespace {
+
+using testing::Frontend;
+
+TEST(FactoryLoop, CommandsStillToComeBringTheMenuBackAndEscLeaves) {
+  Frontend f;
+  f.state->flags.factoryRequested = true;
+  f.video.setMode(VideoMode::Graphics);
+  // Edit, load, make, cancel, rename and save each return to the menu; the
+  // menu then still reads keys (Down, Enter chooses Load), and Esc leaves.
+  f.keyboard.text("elmcrs");
+  f.keyboard.ext(scan::Down);
+  f.keyboard.text("\r\x1b");
+  MenuState menu;
+  factoryLoop(f.game, menu);
+
+  EXPECT_FALSE(f.state->flags.factoryRequested);
+  EXPECT_EQ(menu.menuSelected, 0);
+  EXPECT_TRUE(f.keyboard.idle());
+  EXPECT_EQ(f.video.mode(), VideoMode::Text);
+  EXPECT_FALSE(f.console.cursorShape().visible());
+  EXPECT_EQ(f.text(4, 3, 20), "Kelvor #1:None    ");  // the strip as the roster is
+  EXPECT_EQ(f.console.windowTop(), 1);                // the whole screen again
+  EXPECT_EQ(f.console.windowBottom(), 25);
+}
+
+TEST(FactoryLoop, BattleOptionsChangeTheSettingsForTheNextBattle) {
+  Frontend f;
+  f.state->flags.factoryRequested = true;
+  f.keyboard.text("o");
+  f.keyboard.ext(scan::Down);
+  f.keyboard.ext(scan::Down);
+  f.keyboard.ext(scan::Left);  // barriers 20 -> 19
+  f.keyboard.text("\x1b");     // Esc keeps it
+  f.keyboard.text("O");
+  f.keyboard.ext(scan::Right);  // sound off
+  f.keyboard.text("x");
+  f.keyboard.text("X");  // leaves the factory
+  MenuState menu;
+  factoryLoop(f.game, menu);
+
+  EXPECT_EQ(f.state->settings.maxBarriers, 19);
+  EXPECT_FALSE(f.state->settings.soundOn);
+  EXPECT_FALSE(f.state->flags.factoryRequested);
+  EXPECT_TRUE(f.keyboard.idle());
+}
+
+TEST(StartUp, SetsTheDefaultsFillsTheRosterAndShowsTheTitle) {
+  Frontend f;
+  DirectoryFileSystem gameDir(KELVORS_GAME_DIR);
+  Platform io{f.console, f.graphics, f.video, f.keyboard, f.speaker, f.clock, gameDir, f.printer, f.out};
+  Game game{*f.state, io};
+  f.state->settings.turnDelay = 500;
+  f.state->settings.traceOn = true;
+  f.state->settings.maxBarriers = 3;
+  f.state->settings.soundOn = false;
+  f.state->flags.battleRunning = true;
+  f.state->roster[3].inUse = 1;
+  f.console.setTextAttr(0x1E);
+  f.keyboard.text("ab");  // the title takes one key
+
+  startUp(game, f.session);
+
+  EXPECT_EQ(f.state->settings.turnDelay, 0);
+  EXPECT_FALSE(f.state->settings.traceOn);
+  EXPECT_EQ(f.state->settings.maxBarriers, 20);
+  EXPECT_TRUE(f.state->settings.soundOn);
+  EXPECT_FALSE(f.state->flags.battleRunning);
+  EXPECT_EQ(f.state->roster[0].name, "Computer");
+  EXPECT_EQ(f.state->roster[3].inUse, 0);
+  EXPECT_EQ(f.session.startMode, VideoMode::Text);
+  EXPECT_EQ(f.session.startAttr, 0x1E);
+  EXPECT_EQ(f.video.mode(), VideoMode::Graphics);
+  EXPECT_EQ(f.keyboard.pending.size(), 1u);  // 'b' is still to come
+  // The title's blue background with its red dots, in a corner free of text.
+  int blue = 0, red = 0, other = 0;
+  for (int y = 300; y < 350; ++y) {
+    for (int x = 0; x < 50; ++x) {
+      const int c = f.graphics.getPixel(x, y);
+      (c == 1 ? blue : c == 4 ? red : other)++;
+    }
+  }
+  EXPECT_GT(blue, red);
+  EXPECT_GT(red, 0);
+  EXPECT_EQ(other, 0);
+}
+
+}  // namespace
+}  // namespace kelvors
