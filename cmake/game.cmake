@@ -5,3 +5,12 @@ if(TARGET kelvors_sdl)
   set_target_properties(kelvors PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KELVORS_GAME_DIR}")
   add_dependencies(kelvors kelvors_images)
 endif()
+
+# The whole program run by tests/game as a child process: that test program
+# must find it built.
+function(kelvors_game_before_its_tests)
+  if(TARGET test_game AND TARGET kelvors)
+    add_dependencies(test_game kelvors)
+  endif()
+endfunction()
+cmake_language(DEFER CALL kelvors_game_before_its_tests)
