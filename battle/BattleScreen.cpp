@@ -1,5 +1,6 @@
 #include "battle/BattleScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -144,8 +145,14 @@ void updateStatsPage(Game& g) {
     gr.outTextXY(560, y, robot.placing == 0 ? std::string("none") : number(robot.placing));
   }
 
-  gr.bar(160, 300, 360, 320);
-  gr.outTextXY(160, 305, speedText(s.settings.turnDelay));
+  // The speed text is centred on the cleared band's left edge, and its width
+  // changes with the number: clear to the left of the band as well, or a
+  // new speed leaves the edge of the old one behind.
+  const std::string speed = speedText(s.settings.turnDelay);
+  int widest = gr.textWidth(speed);
+  for (std::string_view sample : {"SPEED: 888.8%", "SPEED:   8.8%"}) widest = std::max(widest, gr.textWidth(sample));
+  gr.bar(std::min(160, 160 - widest / 2 - 2), 300, 360, 320);
+  gr.outTextXY(160, 305, speed);
   // Wide enough for the longest count, clear of the frame and the prompt.
   gr.bar(372, 297, 598, 313);
   gr.outTextXY(480, 305, "TURNS: " + number(s.battle.turnCounter));

@@ -40,12 +40,15 @@ std::uint8_t showDialogBox(Game& g, DialogKind kind) {
   const TextSettings text = gr.textSettings();
   const int colour = gr.color();
   const FillSettings fill = gr.fillSettings();
+  const LineSettings lines = gr.lineSettings();
 
   std::vector<std::uint8_t> under(gr.imageSize(BoxLeft, BoxTop, BoxRight, BoxBottom));
   gr.getImage(BoxLeft, BoxTop, BoxRight, BoxBottom, under.data());
 
   gr.setFillStyle(FillPattern::Empty, 0);
   gr.setColor(7);
+  // A thick outline would reach past the saved rectangle and stay behind.
+  gr.setLineStyle(LineStyle::Solid, NormWidth);
   gr.bar3d(BoxLeft, BoxTop, BoxRight, BoxBottom, 0, false);
   gr.setViewPort(BoxLeft, BoxTop, BoxRight, BoxBottom, true);
   gr.setTextStyle(Font::Small, 0, 5);
@@ -100,6 +103,7 @@ std::uint8_t showDialogBox(Game& g, DialogKind kind) {
   gr.setTextJustify(text.horiz, text.vert);
   gr.setColor(colour);
   gr.setFillStyle(fill.pattern, fill.colour);
+  gr.setLineStyle(lines.style, lines.thickness);
   return answer;
 }
 

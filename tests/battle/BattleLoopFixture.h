@@ -11,7 +11,6 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,25 +28,25 @@ namespace kelvors::test {
 
 // Thrown out of the game when the script has nothing more to give; the
 // battle driver turns it into a test failure.
-struct ScriptRanDry {
+struct KeysRanDry {
   std::string where;
 };
 
 // Keys in groups; a group comes into the buffer once it is ready (its turn
 // has come, say) and the buffer is empty, so a flush never eats a group
 // that has not been "typed" yet.
-class ScriptKeyboard final : public Keyboard {
+class LoopKeyboard final : public Keyboard {
  public:
-  explicit ScriptKeyboard(const GameState& state) : state_(state) {}
+  explicit LoopKeyboard(const GameState& state) : state_(state) {}
 
   // `seen` runs when the game first looks for the group's keys: the screen
   // is then what the player sees while the game waits for them.
-  void at(std::uint32_t turn, std::initializer_list<std::uint8_t> codes, std::function<void()> seen = {}) {
-    when([this, turn] { return state_.battle.turnCounter >= turn; }, codes, std::move(seen));
+  void at(std::uint32_t turn, std::vector<std::uint8_t> codes, std::function<void()> seen = {}) {
+    when([this, turn] { return state_.battle.turnCounter >= turn; }, std::move(codes), std::move(seen));
   }
   // Keys typed as soon as `ready` holds when the game looks for keys.
-  void when(std::function<bool()> ready, std::initializer_list<std::uint8_t> codes, std::function<void()> seen = {}) {
-    groups_.push_back({std::move(ready), codes, std::move(seen)});
+  void when(std::function<bool()> ready, std::vector<std::uint8_t> codes, std::function<void()> seen = {}) {
+    groups_.push_back({std::move(ready), std::move(codes), std::move(seen)});
   }
   void key(std::uint8_t code, std::uint32_t turn = 0) { at(turn, {code}); }
   void extended(std::uint8_t scanCode, std::uint32_t turn = 0, std::function<void()> seen = {}) {
@@ -62,12 +61,12 @@ class ScriptKeyboard final : public Keyboard {
     }
     // A battle polls once a turn; this many empty looks is a wait that the
     // script will never end.
-    if (++emptyPolls_ > MaxEmptyPolls) throw ScriptRanDry{"a key wait"};
+    if (++emptyPolls_ > MaxEmptyPolls) throw KeysRanDry{"a key wait"};
     return false;
   }
   std::uint8_t readKey() override {
     release();
-    if (buffer.empty()) throw ScriptRanDry{"a key read"};
+    if (buffer.empty()) throw KeysRanDry{"a key read"};
     const std::uint8_t k = buffer.front();
     buffer.pop_front();
     ++reads;
@@ -93,11 +92,13 @@ class ScriptKeyboard final : public Keyboard {
     std::function<void()> seen;
   };
   void release() {
-    if (!buffer.empty() || groups_.empty() || !groups_.front().ready()) return;
-    Group group = std::move(groups_.front());
-    groups_.pop_front();
-    if (group.seen) group.seen();
-    for (std::uint8_t c : group.codes) buffer.push_back(c);
+    // A group without keys only looks at the screen; the next may follow.
+    while (buffer.empty() && !groups_.empty() && groups_.front().ready()) {
+      Group group = std::move(groups_.front());
+      groups_.pop_front();
+      if (group.seen) group.seen();
+      for (std::uint8_t c : group.codes) buffer.push_back(c);
+    }
   }
 
   const GameState& state_;
@@ -106,7 +107,7 @@ class ScriptKeyboard final : public Keyboard {
 };
 
 // A virtual clock that also keeps every delay asked for.
-class DelayClock final : public Clock {
+class LoopClock final : public Clock {
  public:
   void delay(int ms) override {
     delays.push_back(ms);
@@ -117,14 +118,14 @@ class DelayClock final : public Clock {
   std::vector<int> delays;
 };
 
-class CountingSpeaker final : public Speaker {
+class LoopSpeaker final : public Speaker {
  public:
   void sound(int hz) override { tones.push_back(hz); }
   void noSound() override {}
   std::vector<int> tones;
 };
 
-class GraphicsVideo final : public Video {
+class LoopVideo final : public Video {
  public:
   bool graphicsAvailable() const override { return true; }
   void setMode(VideoMode m) override { mode_ = m; }
@@ -134,13 +135,13 @@ class GraphicsVideo final : public Video {
   VideoMode mode_ = VideoMode::Graphics;
 };
 
-class NoPrinting final : public Printer {
+class LoopPrinter final : public Printer {
  public:
   bool ready() const override { return false; }
   bool write(std::string_view) override { return false; }
 };
 
-class NoStdout final : public ProcessOutput {
+class LoopOutput final : public ProcessOutput {
  public:
   void write(std::string_view) override {}
 };
@@ -177,8 +178,9 @@ class BattleLoopFixture : public ::testing::Test {
   }
 
   // Keys typed once the battle is over and its last statistics page shows.
-  void afterBattle(std::initializer_list<std::uint8_t> codes, std::function<void()> seen = {}) {
-    keyboard.when([this] { return !state.flags.battleRunning && graphics.visualPage() == 1; }, codes, std::move(seen));
+  void afterBattle(std::vector<std::uint8_t> codes, std::function<void()> seen = {}) {
+    keyboard.when([this] { return !state.flags.battleRunning && graphics.visualPage() == 1; }, std::move(codes),
+                  std::move(seen));
   }
 
   // Runs the battle; a script that runs dry fails the test. True when the
@@ -186,7 +188,7 @@ class BattleLoopFixture : public ::testing::Test {
   bool battle() {
     try {
       runBattle(game);
-    } catch (const ScriptRanDry& dry) {
+    } catch (const KeysRanDry& dry) {
       ADD_FAILURE() << "the key script ran dry at " << dry.where << " in turn " << state.battle.turnCounter;
       return false;
     }
@@ -227,13 +229,13 @@ class BattleLoopFixture : public ::testing::Test {
   GameState state;
   TextConsole console;
   PixelGraphics graphics;
-  GraphicsVideo video;
-  ScriptKeyboard keyboard{state};
-  CountingSpeaker speaker;
-  DelayClock clock;
+  LoopVideo video;
+  LoopKeyboard keyboard{state};
+  LoopSpeaker speaker;
+  LoopClock clock;
   DirectoryFileSystem files{KELVORS_GAME_DIR};
-  NoPrinting printer;
-  NoStdout out;
+  LoopPrinter printer;
+  LoopOutput out;
   Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
   Game game{state, io};
 };
