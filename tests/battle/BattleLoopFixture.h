@@ -189,7 +189,8 @@ class BattleLoopFixture : public ::testing::Test {
     try {
       runBattle(game);
     } catch (const KeysRanDry& dry) {
-      ADD_FAILURE() << "the key script ran dry at " << dry.where << " in turn " << state.battle.turnCounter;
+      ADD_FAILURE() << "the key script ran dry at " << dry.where << " in turn " << state.battle.turnCounter
+                    << " with " << static_cast<int>(state.arena.aliveCount) << " robots alive";
       return false;
     }
     EXPECT_TRUE(keyboard.scriptDone()) << "keys of the script were left unused";

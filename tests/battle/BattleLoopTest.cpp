@@ -351,5 +351,36 @@ TEST_F(BattleLoop, MidBattleWithRocketsCreamAndBarriers) {
   EXPECT_TRUE(clockShown);
 }
 
+TEST_F(BattleLoop, AFightToTheLastRobotCreditsTheWinnerAndShowsThePlacings) {
+  state.settings.maxBarriers = 10;
+  state.settings.soundOn = false;
+  // They run into walls until they break, the weakest first.
+  const std::int16_t energy[] = {2, 0, 3, 1, 6};
+  for (int slot = 0; slot < RosterSize; ++slot) {
+    Robot& r = makeRobot(slot, "BOT" + std::to_string(slot + 1), {"MOVE", "FIRE", "SPILL"}, energy[slot]);
+    r.armor = 0;
+  }
+  // BOT2 has no energy: dead at the start, "nil" from the first page.
+  keyboard.at(0, {Space});
+  // The winner's question is on the screen: the box's frame shows.
+  const auto boxShown = [this] {
+    return state.arena.aliveCount == 1 && pixel(0, 192, 160) == 7 && pixel(0, 448, 160) == 7 && pixel(0, 320, 100) == 7;
+  };
+  keyboard.when(boxShown, {'N'});
+  afterBattle({Space}, [&] { snapshot(1, "stats-after-fight"); });
+  ASSERT_TRUE(battle());
+  const std::size_t winner = state.battle.winnerSlot;
+  EXPECT_EQ(state.roster[winner].alive, 1);
+  EXPECT_EQ(state.roster[winner].placing, 1);
+  EXPECT_EQ(state.roster[winner].winnings, 1);
+  EXPECT_EQ(state.roster[1].placing, 5) << "the first to die";
+  std::vector<int> placings;
+  for (const Robot& r : state.roster) placings.push_back(r.placing);
+  std::sort(placings.begin(), placings.end());
+  EXPECT_EQ(placings, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(textShown(1, 224, 137, "nil", Font::Small, 5, 15));
+  EXPECT_TRUE(textShown(1, 560, 50 * static_cast<int>(winner) + 87, "1", Font::Small, 5, 15));
+}
+
 }  // namespace
 }  // namespace kelvors::test
