@@ -265,8 +265,10 @@ TEST_F(BattleLoop, TraceWritesEachLineAndWaitsForAKey) {
   keyboard.at(1, {'q'});
   // Turn 2: Esc ends the last wait and opens the abort dialog at once.
   keyboard.at(2, {'r'});
-  keyboard.at(2, {key::Esc},
-              [&] { textRows.assign(page(0) + 322 * Graphics::Width, page(0) + 350 * Graphics::Width); });
+  keyboard.at(2, {key::Esc}, [&] {
+    textRows.assign(page(0) + 322 * Graphics::Width, page(0) + 350 * Graphics::Width);
+    snapshot(0, "battle-trace");
+  });
   keyboard.at(2, {'Y'});
   afterBattle({Space});
   ASSERT_TRUE(battle());
