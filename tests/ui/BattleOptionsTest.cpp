@@ -49,6 +49,7 @@ class BattleOptionsKeys : public ::testing::TestWithParam<OptionsCase> {};
 
 TEST_P(BattleOptionsKeys, ChangeTheSettingsWithinTheirRanges) {
   const OptionsCase& c = GetParam();
+  SCOPED_TRACE(c.what);
   Frontend f;
   f.state->settings = c.start;
   give(f, c.keys);

@@ -41,6 +41,7 @@ class FactoryMenuChoice : public ::testing::TestWithParam<MenuCase> {};
 
 TEST_P(FactoryMenuChoice, EndsWithTheRightCodeAndPutsTheScreenBack) {
   const MenuCase& c = GetParam();
+  SCOPED_TRACE(c.what);
   Frontend f;
   drawFactoryScreen(f.game);
   f.console.setTextAttr(0x17);

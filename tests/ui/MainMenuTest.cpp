@@ -62,6 +62,7 @@ class MainMenuKeys : public ::testing::TestWithParam<MenuCase> {};
 
 TEST_P(MainMenuKeys, MoveTheArrowsAndChoose) {
   const MenuCase& c = GetParam();
+  SCOPED_TRACE(c.what);
   Frontend f;
   f.loadPictures();
   give(f, c.keys);
