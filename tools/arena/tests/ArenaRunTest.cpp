@@ -202,7 +202,9 @@ TEST_F(ArenaFiles, LoadsRobotFilesAndSourcesNamedAfterTheFile) {
 
 TEST_F(ArenaFiles, RefusedAndMissingRobotsAreReported) {
   std::string bytes = formatRobotFile(makeRobot("x", {"MOVE"}));
-  bytes.replace(bytes.find("\r\n") + 2, 1, "9");  // an edited credits line
+  const std::size_t credits = bytes.find("\r\n") + 2;
+  ASSERT_LT(credits, bytes.size());
+  bytes[credits] = '9';  // an edited credits line
   write("BROKEN.KEL", bytes);
   write("bad.txt", "armor: lots\n");
   std::string error;
