@@ -9,6 +9,4 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKELVORS_WERROR=OFF -DKE
   -DKELVORS_GAME_DIR="$PWD/game" >/dev/null
 cmake --build build/release -j"$jobs" >/dev/null
 cd game
-# The game proper takes over once its start-up exists; until then the test card.
-if [ -x ./kelvors ]; then exec ./kelvors "$@"; fi
-exec ./kelvors-testcard "$@"
+exec ./kelvors "$@"
