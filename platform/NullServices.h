@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/Graphics.h"
-#include "platform/Keyboard.h"
-#include "platform/Sound.h"
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
 
 namespace kelvors {
 
@@ -96,6 +98,39 @@ class VirtualClock final : public Clock {
  private:
   std::uint64_t startMs_ = 12ull * 3600ull * 1000ull;
   std::uint64_t elapsedMs_ = 0;
+};
+
+// A screen whose mode switches are only remembered.
+class NullVideo final : public Video {
+ public:
+  explicit NullVideo(VideoMode initial = VideoMode::Graphics) : mode_(initial) {}
+  bool graphicsAvailable() const override { return true; }
+  void setMode(VideoMode m) override { mode_ = m; }
+  VideoMode mode() const override { return mode_; }
+
+ private:
+  VideoMode mode_;
+};
+
+// A folder with nothing in it that takes nothing.
+class NullFileSystem final : public FileSystem {
+ public:
+  std::optional<std::string> resolve(std::string_view) const override { return std::nullopt; }
+  std::optional<std::string> readAll(std::string_view) const override { return std::nullopt; }
+  bool writeAtomic(std::string_view, std::string_view) override { return false; }
+  std::vector<std::string> list(std::string_view) const override { return {}; }
+};
+
+// A printer that is never ready.
+class NullPrinter final : public Printer {
+ public:
+  bool ready() const override { return false; }
+  bool write(std::string_view) override { return false; }
+};
+
+class NullOutput final : public ProcessOutput {
+ public:
+  void write(std::string_view) override {}
 };
 
 }  // namespace kelvors

@@ -11,28 +11,6 @@
 namespace kelvors {
 namespace {
 
-class NoFiles final : public FileSystem {
- public:
-  std::optional<std::string> resolve(std::string_view) const override { return std::nullopt; }
-  std::optional<std::string> readAll(std::string_view) const override { return std::nullopt; }
-  bool writeAtomic(std::string_view, std::string_view) override { return false; }
-  std::vector<std::string> list(std::string_view) const override { return {}; }
-};
-class NoPrinter final : public Printer {
- public:
-  bool ready() const override { return false; }
-  bool write(std::string_view) override { return false; }
-};
-class NoOutput final : public ProcessOutput {
- public:
-  void write(std::string_view) override {}
-};
-class NoVideo final : public Video {
- public:
-  bool graphicsAvailable() const override { return true; }
-  void setMode(VideoMode) override {}
-  VideoMode mode() const override { return VideoMode::Graphics; }
-};
 class NoKeyboard final : public Keyboard {
  public:
   bool keyPressed() override { return false; }
@@ -44,13 +22,13 @@ class NoKeyboard final : public Keyboard {
 struct Silent {
   TextConsole console;
   NullGraphics graphics;
-  NoVideo video;
+  NullVideo video;
   NoKeyboard keyboard;
   NullSpeaker speaker;
   VirtualClock clock;
-  NoFiles files;
-  NoPrinter printer;
-  NoOutput out;
+  NullFileSystem files;
+  NullPrinter printer;
+  NullOutput out;
   Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
 };
 

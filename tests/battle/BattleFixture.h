@@ -121,41 +121,12 @@ class RecordingClock final : public Clock {
   Log& log_;
 };
 
-class QuietVideo final : public Video {
- public:
-  bool graphicsAvailable() const override { return true; }
-  void setMode(VideoMode m) override { mode_ = m; }
-  VideoMode mode() const override { return mode_; }
-
- private:
-  VideoMode mode_ = VideoMode::Graphics;
-};
-
 class NoKeyboard final : public Keyboard {
  public:
   bool keyPressed() override { return false; }
   std::uint8_t readKey() override { return key::Esc; }
   void flush() override {}
   bool insertMode() const override { return false; }
-};
-
-class NoFiles final : public FileSystem {
- public:
-  std::optional<std::string> resolve(std::string_view) const override { return std::nullopt; }
-  std::optional<std::string> readAll(std::string_view) const override { return std::nullopt; }
-  bool writeAtomic(std::string_view, std::string_view) override { return false; }
-  std::vector<std::string> list(std::string_view) const override { return {}; }
-};
-
-class NoPrinter final : public Printer {
- public:
-  bool ready() const override { return false; }
-  bool write(std::string_view) override { return false; }
-};
-
-class NoOutput final : public ProcessOutput {
- public:
-  void write(std::string_view) override {}
 };
 
 // Text of a picture record as the recording graphics writes it.
@@ -222,11 +193,11 @@ class BattleFixture : public ::testing::Test {
   RecordingSpeaker speaker{log};
   RecordingClock clock{log};
   TextConsole console;
-  QuietVideo video;
+  NullVideo video;
   NoKeyboard keyboard;
-  NoFiles files;
-  NoPrinter printer;
-  NoOutput out;
+  NullFileSystem files;
+  NullPrinter printer;
+  NullOutput out;
   Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
   Game game{state, io};
 };

@@ -125,27 +125,6 @@ class LoopSpeaker final : public Speaker {
   std::vector<int> tones;
 };
 
-class LoopVideo final : public Video {
- public:
-  bool graphicsAvailable() const override { return true; }
-  void setMode(VideoMode m) override { mode_ = m; }
-  VideoMode mode() const override { return mode_; }
-
- private:
-  VideoMode mode_ = VideoMode::Graphics;
-};
-
-class LoopPrinter final : public Printer {
- public:
-  bool ready() const override { return false; }
-  bool write(std::string_view) override { return false; }
-};
-
-class LoopOutput final : public ProcessOutput {
- public:
-  void write(std::string_view) override {}
-};
-
 class BattleLoopFixture : public ::testing::Test {
  protected:
   static constexpr std::uint32_t Seed = 4711;
@@ -189,8 +168,8 @@ class BattleLoopFixture : public ::testing::Test {
     try {
       runBattle(game);
     } catch (const KeysRanDry& dry) {
-      ADD_FAILURE() << "the key script ran dry at " << dry.where << " in turn " << state.battle.turnCounter
-                    << " with " << static_cast<int>(state.arena.aliveCount) << " robots alive";
+      ADD_FAILURE() << "the key script ran dry at " << dry.where << " in turn " << state.battle.turnCounter << " with "
+                    << static_cast<int>(state.arena.aliveCount) << " robots alive";
       return false;
     }
     EXPECT_TRUE(keyboard.scriptDone()) << "keys of the script were left unused";
@@ -230,13 +209,13 @@ class BattleLoopFixture : public ::testing::Test {
   GameState state;
   TextConsole console;
   PixelGraphics graphics;
-  LoopVideo video;
+  NullVideo video;
   LoopKeyboard keyboard{state};
   LoopSpeaker speaker;
   LoopClock clock;
   DirectoryFileSystem files{KELVORS_GAME_DIR};
-  LoopPrinter printer;
-  LoopOutput out;
+  NullPrinter printer;
+  NullOutput out;
   Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
   Game game{state, io};
 };

@@ -50,22 +50,6 @@ class QueueKeyboard final : public Keyboard {
   int emptyReads = 0, flushes = 0;
 };
 
-class FakeVideo final : public Video {
- public:
-  bool graphicsAvailable() const override { return true; }
-  void setMode(VideoMode m) override { mode_ = m; }
-  VideoMode mode() const override { return mode_; }
-
- private:
-  VideoMode mode_ = VideoMode::Text;
-};
-
-class NoPrinter final : public Printer {
- public:
-  bool ready() const override { return false; }
-  bool write(std::string_view) override { return false; }
-};
-
 class CapturedOutput final : public ProcessOutput {
  public:
   void write(std::string_view text) override { written += text; }
@@ -130,12 +114,12 @@ class FilesFixture : public ::testing::Test {
   std::filesystem::path folder;
   TextConsole console;
   NullGraphics graphics;
-  FakeVideo video;
+  NullVideo video{VideoMode::Text};
   QueueKeyboard keyboard;
   NullSpeaker speaker;
   VirtualClock clock;
   DirectoryFileSystem files;
-  NoPrinter printer;
+  NullPrinter printer;
   CapturedOutput out;
   Platform io;
   GameState state;

@@ -124,11 +124,11 @@ class LanguageFixture : public ::testing::Test {
   RecordingSpeaker speaker{log};
   RecordingClock clock{log};
   TextConsole console;
-  QuietVideo video;
+  NullVideo video;
   ScriptKeyboard keyboard;
-  NoFiles files;
-  NoPrinter printer;
-  NoOutput out;
+  NullFileSystem files;
+  NullPrinter printer;
+  NullOutput out;
   Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
   Game game{state, io};
 };

@@ -54,45 +54,16 @@ class QueueKeyboard final : public Keyboard {
   int polls = 0, emptyReads = 0, flushes = 0;
 };
 
-class FakeVideo final : public Video {
- public:
-  bool graphicsAvailable() const override { return true; }
-  void setMode(VideoMode m) override { mode_ = m; }
-  VideoMode mode() const override { return mode_; }
-
- private:
-  VideoMode mode_ = VideoMode::Text;
-};
-
-class NoFiles final : public FileSystem {
- public:
-  std::optional<std::string> resolve(std::string_view) const override { return std::nullopt; }
-  std::optional<std::string> readAll(std::string_view) const override { return std::nullopt; }
-  bool writeAtomic(std::string_view, std::string_view) override { return false; }
-  std::vector<std::string> list(std::string_view) const override { return {}; }
-};
-
-class NoPrinter final : public Printer {
- public:
-  bool ready() const override { return false; }
-  bool write(std::string_view) override { return false; }
-};
-
-class NoOutput final : public ProcessOutput {
- public:
-  void write(std::string_view) override {}
-};
-
 struct FakePlatform {
   TextConsole console;
   NullGraphics graphics;
-  FakeVideo video;
+  NullVideo video{VideoMode::Text};
   QueueKeyboard keyboard;
   NullSpeaker speaker;
   VirtualClock clock;
-  NoFiles files;
-  NoPrinter printer;
-  NoOutput out;
+  NullFileSystem files;
+  NullPrinter printer;
+  NullOutput out;
   Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
 };
 

@@ -86,13 +86,13 @@ class TestHost final : public Host {
 struct Frontend {
   TextConsole console;
   PixelGraphics graphics;
-  FakeVideo video;
+  NullVideo video{VideoMode::Text};
   StepKeyboard keyboard;
   NullSpeaker speaker;
   VirtualClock clock;
-  NoFiles files;
-  NoPrinter printer;
-  NoOutput out;
+  NullFileSystem files;
+  NullPrinter printer;
+  NullOutput out;
   Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
   std::unique_ptr<GameState> state = std::make_unique<GameState>();
   Game game{*state, io};

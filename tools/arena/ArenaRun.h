@@ -28,43 +28,17 @@ class PressedKeyboard final : public Keyboard {
   bool insertMode() const override { return false; }
 };
 
-class NoVideo final : public Video {
- public:
-  bool graphicsAvailable() const override { return true; }
-  void setMode(VideoMode) override {}
-  VideoMode mode() const override { return VideoMode::Graphics; }
-};
-
-class NoFiles final : public FileSystem {
- public:
-  std::optional<std::string> resolve(std::string_view) const override { return std::nullopt; }
-  std::optional<std::string> readAll(std::string_view) const override { return std::nullopt; }
-  bool writeAtomic(std::string_view, std::string_view) override { return false; }
-  std::vector<std::string> list(std::string_view) const override { return {}; }
-};
-
-class NoPrinter final : public Printer {
- public:
-  bool ready() const override { return false; }
-  bool write(std::string_view) override { return false; }
-};
-
-class NoOutput final : public ProcessOutput {
- public:
-  void write(std::string_view) override {}
-};
-
 // One machine without a screen; each thread of battles owns one.
 struct HeadlessMachine {
   TextConsole console;
   NullGraphics graphics;
-  NoVideo video;
+  NullVideo video;
   PressedKeyboard keyboard;
   NullSpeaker speaker;
   VirtualClock clock;
-  NoFiles files;
-  NoPrinter printer;
-  NoOutput out;
+  NullFileSystem files;
+  NullPrinter printer;
+  NullOutput out;
   Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
 };
 
