@@ -129,6 +129,15 @@ class NoKeyboard final : public Keyboard {
   bool insertMode() const override { return false; }
 };
 
+// The entries of `log` that start with the word `kind` ("put", "tone", ...).
+inline Log entriesOf(const Log& log, std::string_view kind) {
+  Log found;
+  for (const auto& e : log) {
+    if (e.rfind(kind, 0) == 0) found.push_back(e);
+  }
+  return found;
+}
+
 // Text of a picture record as the recording graphics writes it.
 inline std::string put(int record, int x, int y, PutMode mode) {
   return "put " + std::to_string(record) + " " + std::to_string(x) + "," + std::to_string(y) + " " + modeName(mode);
@@ -179,13 +188,7 @@ class BattleFixture : public ::testing::Test {
   Random replay() const { return Random(state.rng.state()); }
 
   // Log entries that start with the given word ("put", "tone", ...).
-  Log entries(std::string_view kind) const {
-    Log found;
-    for (const auto& e : log) {
-      if (e.rfind(kind, 0) == 0) found.push_back(e);
-    }
-    return found;
-  }
+  Log entries(std::string_view kind) const { return entriesOf(log, kind); }
 
   GameState state;
   Log log;

@@ -15,40 +15,11 @@
 #include "platform/DirectoryFileSystem.h"
 #include "platform/NullServices.h"
 #include "platform/Platform.h"
+#include "tests/support/QueueKeyboard.h"
 
 namespace kelvors::files_test {
 
-// Keys waiting now (`codes`, dropped by a flush) and keys the player presses
-// later (`arriving`, taken one at a time once the buffer is empty). Reading
-// when neither has one would hang a real game: counted, answered with Esc.
-class QueueKeyboard final : public Keyboard {
- public:
-  bool keyPressed() override {
-    if (codes.empty() && !arriving.empty()) {
-      codes.push_back(arriving.front());
-      arriving.pop_front();
-    }
-    return !codes.empty();
-  }
-  std::uint8_t readKey() override {
-    if (!keyPressed()) {
-      ++emptyReads;
-      return 27;
-    }
-    const std::uint8_t k = codes.front();
-    codes.pop_front();
-    return k;
-  }
-  void flush() override {
-    codes.clear();
-    ++flushes;
-  }
-  bool insertMode() const override { return false; }
-
-  std::deque<std::uint8_t> codes;
-  std::deque<std::uint8_t> arriving;
-  int emptyReads = 0, flushes = 0;
-};
+using testing::QueueKeyboard;
 
 class CapturedOutput final : public ProcessOutput {
  public:
@@ -115,7 +86,7 @@ class FilesFixture : public ::testing::Test {
   TextConsole console;
   NullGraphics graphics;
   NullVideo video{VideoMode::Text};
-  QueueKeyboard keyboard;
+  QueueKeyboard keyboard{key::Esc};  // an empty read answers Esc, so a faulty dialog backs out
   NullSpeaker speaker;
   VirtualClock clock;
   DirectoryFileSystem files;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -17,40 +16,9 @@
 #include "language/Tokenizer.h"
 #include "platform/Platform.h"
 #include "tests/battle/BattleFixture.h"
+#include "tests/support/QueueKeyboard.h"
 
 namespace kelvors::test {
-
-// Keys the test queues; reading with none queued is a fault of the code
-// under test, counted rather than hanging.
-class ScriptKeyboard final : public Keyboard {
- public:
-  bool keyPressed() override {
-    ++polls;
-    if (codes.empty() && !arriving.empty()) {
-      codes.push_back(arriving.front());
-      arriving.pop_front();
-    }
-    return !codes.empty();
-  }
-  std::uint8_t readKey() override {
-    if (codes.empty()) {
-      ++emptyReads;
-      return 0;
-    }
-    const std::uint8_t k = codes.front();
-    codes.pop_front();
-    return k;
-  }
-  void flush() override {
-    codes.clear();
-    ++flushes;
-  }
-  bool insertMode() const override { return false; }
-
-  std::deque<std::uint8_t> codes;
-  std::deque<std::uint8_t> arriving;  // pressed only while the program waits
-  int polls = 0, emptyReads = 0, flushes = 0;
-};
 
 class LanguageFixture : public ::testing::Test {
  protected:
@@ -109,13 +77,7 @@ class LanguageFixture : public ::testing::Test {
     executeLine(game, slot);
   }
 
-  Log entries(std::string_view kind) const {
-    Log found;
-    for (const auto& e : log) {
-      if (e.rfind(kind, 0) == 0) found.push_back(e);
-    }
-    return found;
-  }
+  Log entries(std::string_view kind) const { return entriesOf(log, kind); }
 
   GameState state;
   Log log;
@@ -125,7 +87,7 @@ class LanguageFixture : public ::testing::Test {
   RecordingClock clock{log};
   TextConsole console;
   NullVideo video;
-  ScriptKeyboard keyboard;
+  testing::QueueKeyboard keyboard{0};  // an empty read answers 0, no key
   NullFileSystem files;
   NullPrinter printer;
   NullOutput out;

@@ -1,35 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 
 #include "platform/LineInput.h"
+#include "tests/support/QueueKeyboard.h"
 
 namespace kelvors {
 namespace {
 
-// A type-ahead buffer the test fills; an empty buffer answers Enter so that
-// a faulty reader ends instead of hanging.
-class QueueKeyboard final : public Keyboard {
- public:
-  void type(std::string_view text) {
-    for (char c : text) codes.push_back(static_cast<std::uint8_t>(c));
-  }
-  void extended(std::uint8_t scanCode) {
-    codes.push_back(0);
-    codes.push_back(scanCode);
-  }
-  bool keyPressed() override { return !codes.empty(); }
-  std::uint8_t readKey() override {
-    if (codes.empty()) return key::Enter;
-    const std::uint8_t k = codes.front();
-    codes.pop_front();
-    return k;
-  }
-  void flush() override { codes.clear(); }
-  bool insertMode() const override { return false; }
-  std::deque<std::uint8_t> codes;
-};
+// An empty buffer answers Enter, so that a faulty reader ends instead of
+// hanging.
+using testing::QueueKeyboard;
 
 std::string rowText(const TextConsole& con, int row, int from, int to) {
   std::string s;
