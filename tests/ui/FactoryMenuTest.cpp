@@ -14,21 +14,9 @@ namespace {
 
 using testing::Frontend;
 
-// Keys of a case: a plain code, or an extended key as minus its scan code.
-using Keys = std::vector<int>;
-constexpr int Up = -scan::Up, Down = -scan::Down, Left = -scan::Left, Right = -scan::Right, F1 = -scan::F1,
-              F2 = -(scan::F1 + 1);
-constexpr int Enter = key::Enter, Esc = key::Esc;
-
-void give(Frontend& f, const Keys& keys) {
-  for (int k : keys) {
-    if (k < 0) {
-      f.keyboard.ext(static_cast<std::uint8_t>(-k));
-    } else {
-      f.keyboard.text(std::string(1, static_cast<char>(k)));
-    }
-  }
-}
+using testing::give;
+using testing::Keys;
+using namespace testing::caseKeys;
 
 struct MenuCase {
   const char* what;

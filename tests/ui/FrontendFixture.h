@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FakePlatform.h"
 #include "battle/ImageSetLoader.h"
@@ -72,6 +73,15 @@ class StepKeyboard final : public Keyboard {
   int emptyPolls = 0;
 };
 
+// Keys of a table case: a plain code, or an extended key as minus its scan
+// code, so that a case lists its keys on one line.
+using Keys = std::vector<int>;
+namespace caseKeys {
+inline constexpr int Up = -scan::Up, Down = -scan::Down, Left = -scan::Left, Right = -scan::Right, F1 = -scan::F1,
+                     F2 = -(scan::F1 + 1);
+inline constexpr int Enter = key::Enter, Esc = key::Esc;
+}  // namespace caseKeys
+
 class TestHost final : public Host {
  public:
   explicit TestHost(Platform& io) : io_(io) {}
@@ -112,5 +122,16 @@ struct Frontend {
     return s;
   }
 };
+
+// Types the keys of a case, one at a time as the code under test looks.
+inline void give(Frontend& f, const Keys& keys) {
+  for (int k : keys) {
+    if (k < 0) {
+      f.keyboard.ext(static_cast<std::uint8_t>(-k));
+    } else {
+      f.keyboard.text(std::string(1, static_cast<char>(k)));
+    }
+  }
+}
 
 }  // namespace kelvors::testing
