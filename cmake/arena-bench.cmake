@@ -2,5 +2,5 @@
 # sanitizers: cmake --build <dir> --target bench_arena && <dir>/bench_arena
 if(KELVORS_BENCH)
   add_executable(bench_arena bench/arena/ArenaBench.cpp)
-  target_link_libraries(bench_arena PRIVATE kelvors_game kelvors_platform benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(bench_arena PRIVATE kelvors_arena benchmark::benchmark benchmark::benchmark_main)
 endif()

@@ -60,6 +60,28 @@ const StrokeGlyph& glyphFor(const StrokeFontData& f, unsigned char c) {
   return f.glyphs[c - StrokeFirstChar];
 }
 
+// Visits every point of the line from (x1, y1) to (x2, y2), both ends
+// included, in order from the first (Bresenham).
+template <class Visit>
+void walkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
+  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    visit(x1, y1);
+    if (x1 == x2 && y1 == y2) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
+  }
+}
+
 }  // namespace
 
 PixelGraphics::PixelGraphics() : pixels_(static_cast<std::size_t>(PageBytes) * Pages, 0) {}
@@ -142,22 +164,10 @@ int PixelGraphics::getPixel(int x, int y) const {
 }
 
 void PixelGraphics::thinLine(int x1, int y1, int x2, int y2, std::uint16_t pattern, const Clip& clip) {
-  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  for (int i = 0;; ++i) {
-    if (pattern & (0x8000u >> (i & 15))) plot(x1, y1, colour_, clip);
-    if (x1 == x2 && y1 == y2) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y1 += sy;
-    }
-  }
+  int i = 0;
+  walkLine(x1, y1, x2, y2, [&](int x, int y) {
+    if (pattern & (0x8000u >> (i++ & 15))) plot(x, y, colour_, clip);
+  });
 }
 
 void PixelGraphics::penLine(int x1, int y1, int x2, int y2, int pen, const Clip& clip) {
@@ -165,25 +175,12 @@ void PixelGraphics::penLine(int x1, int y1, int x2, int y2, int pen, const Clip&
     thinLine(x1, y1, x2, y2, 0xFFFF, clip);
     return;
   }
-  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   const int from = -(pen - 1) / 2;
-  int err = dx + dy;
-  for (;;) {
+  walkLine(x1, y1, x2, y2, [&](int x, int y) {
     for (int a = from; a < from + pen; ++a) {
-      for (int b = from; b < from + pen; ++b) plot(x1 + a, y1 + b, colour_, clip);
+      for (int b = from; b < from + pen; ++b) plot(x + a, y + b, colour_, clip);
     }
-    if (x1 == x2 && y1 == y2) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y1 += sy;
-    }
-  }
+  });
 }
 
 void PixelGraphics::styledLine(int x1, int y1, int x2, int y2, const Clip& clip) {

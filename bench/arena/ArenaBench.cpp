@@ -5,32 +5,12 @@
 #include "battle/Actions.h"
 #include "battle/ArenaSetup.h"
 #include "core/GameState.h"
-#include "platform/NullServices.h"
-#include "platform/Platform.h"
+#include "tools/arena/ArenaRun.h"
 
 namespace kelvors {
 namespace {
 
-class NoKeyboard final : public Keyboard {
- public:
-  bool keyPressed() override { return false; }
-  std::uint8_t readKey() override { return 0; }
-  void flush() override {}
-  bool insertMode() const override { return false; }
-};
-
-struct Silent {
-  TextConsole console;
-  NullGraphics graphics;
-  NullVideo video;
-  NoKeyboard keyboard;
-  NullSpeaker speaker;
-  VirtualClock clock;
-  NullFileSystem files;
-  NullPrinter printer;
-  NullOutput out;
-  Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
-};
+using arena::HeadlessMachine;
 
 // Five robots with full parts, set up as at a battle's start.
 void setUp(Game& g) {
@@ -53,9 +33,9 @@ void setUp(Game& g) {
 // One MOVE, TURN and FIRE per robot and a flight step: the heaviest turn a
 // battle sees. Robots are revived when they die so the work stays the same.
 void BM_BattleTurn(benchmark::State& bench) {
-  Silent silent;
+  HeadlessMachine machine;
   GameState state;
-  Game g{state, silent.io};
+  Game g{state, machine.io};
   state.settings.soundOn = false;
   state.rng.seed(1);
   setUp(g);
@@ -79,9 +59,9 @@ void BM_BattleTurn(benchmark::State& bench) {
 BENCHMARK(BM_BattleTurn);
 
 void BM_StepIntoWall(benchmark::State& bench) {
-  Silent silent;
+  HeadlessMachine machine;
   GameState state;
-  Game g{state, silent.io};
+  Game g{state, machine.io};
   resetArena(g);
   Robot& r = state.roster[0];
   r.alive = 1;
