@@ -117,13 +117,12 @@ void startBattle(Game& g) {
   gr.setFillStyle(FillPattern::Empty, 0);
   gr.setLineStyle(LineStyle::Solid, NormWidth);
   statusPass(g);
-  s.battle.winnerCheck = 1;
+  beginTurns(s);
   startClock(g);
 
   // Trace and PRINT lines go to the two bottom text rows of the battle page.
   gr.setTextWindowRows(24, 25);
   g.io.console.setOutputSink([&gr](std::string_view text) { gr.writeText(text); });
-  s.battle.turnCounter = 0;
 }
 
 void endBattle(Game& g) {

@@ -31,11 +31,9 @@ void emptyRecord(Robot& r) {
   // battle state that only the battle sets.
 }
 
-}  // namespace
-
-Robot defaultRobot(const std::string& password) {
-  Robot r;
-  emptyRecord(r);
+// Writes only the default robot's own fields, so that whatever else the
+// record holds stays as it was.
+void writeDefaultRobot(Robot& r, const std::string& password) {
   r.inUse = 1;
   r.name = "Computer";
   r.password = clipText(password, PasswordMax);
@@ -50,27 +48,20 @@ Robot defaultRobot(const std::string& password) {
   r.program[2] = "Spill";
   r.program[3] = "Fire";
   r.program[4] = "Turn Random";
+}
+
+}  // namespace
+
+Robot defaultRobot(const std::string& password) {
+  Robot r;
+  emptyRecord(r);
+  writeDefaultRobot(r, password);
   return r;
 }
 
 void resetRoster(GameState& state) {
   for (auto& r : state.roster) emptyRecord(r);
-
-  // Only the fields of the default robot are written into slot 0, so that
-  // what resetRoster leaves untouched stays untouched there too.
-  const Robot def = defaultRobot(state.settings.defaultRobotPassword);
-  Robot& first = state.roster[0];
-  first.inUse = def.inUse;
-  first.name = def.name;
-  first.password = def.password;
-  first.firepower = def.firepower;
-  first.armor = def.armor;
-  first.maxCream = def.maxCream;
-  first.maxEnergy = def.maxEnergy;
-  first.maxMemory = def.maxMemory;
-  first.maxRockets = def.maxRockets;
-  first.rocketRange = def.rocketRange;
-  first.program = def.program;
+  writeDefaultRobot(state.roster[0], state.settings.defaultRobotPassword);
 
   for (auto& rocket : state.arena.rockets) rocket = Rocket{};
 
