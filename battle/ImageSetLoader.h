@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "battle/ImageSet.h"
+#include "core/ImageSet.h"
 #include "platform/FileSystem.h"
 
 namespace kelvors {

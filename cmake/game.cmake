@@ -1,6 +1,6 @@
 # kelvors: the game itself, put into the game folder next to kelvors.img.
 if(TARGET kelvors_sdl)
-  add_executable(kelvors core/main.cpp)
+  add_executable(kelvors app/main.cpp)
   target_link_libraries(kelvors PRIVATE kelvors_game kelvors_platform kelvors_sdl)
   set_target_properties(kelvors PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KELVORS_GAME_DIR}")
   add_dependencies(kelvors kelvors_images)

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string>
 
-#include "battle/Arena.h"
-#include "battle/ImageSet.h"
+#include "core/Arena.h"
+#include "core/ImageSet.h"
 #include "core/Random.h"
 #include "core/Robot.h"
 #include "core/Settings.h"
-#include "language/Tokens.h"
+#include "core/Tokens.h"
 
 namespace kelvors {
 

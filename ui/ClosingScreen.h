@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/GameState.h"
-#include "core/StartUp.h"
+#include "core/Session.h"
 
 namespace kelvors {
 

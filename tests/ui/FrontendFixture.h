@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "app/StartUp.h"
 #include "battle/ImageSetLoader.h"
 #include "core/GameState.h"
-#include "core/StartUp.h"
 #include "platform/DirectoryFileSystem.h"
 #include "platform/Host.h"
 #include "platform/PixelGraphics.h"

@@ -2,9 +2,9 @@
 // then the main loop until the player quits.
 #include <memory>
 
+#include "app/MainLoop.h"
+#include "app/StartUp.h"
 #include "core/GameState.h"
-#include "core/MainLoop.h"
-#include "core/StartUp.h"
 #include "platform/Host.h"
 
 int main() {

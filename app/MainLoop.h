@@ -2,8 +2,8 @@
 // as the player wants.
 #pragma once
 
+#include "app/StartUp.h"
 #include "core/GameState.h"
-#include "core/StartUp.h"
 #include "ui/PopUp.h"
 
 namespace kelvors {

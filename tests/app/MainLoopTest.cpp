@@ -3,8 +3,8 @@
 #include <string>
 
 #include "../ui/FrontendFixture.h"
-#include "core/MainLoop.h"
-#include "core/StartUp.h"
+#include "app/MainLoop.h"
+#include "app/StartUp.h"
 #include "platform/DirectoryFileSystem.h"
 #include "ui/FactoryScreen.h"
 

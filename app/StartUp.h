@@ -2,21 +2,10 @@
 // defaults, the roster, the picture file and the title screen.
 #pragma once
 
-#include <cstdint>
-
 #include "core/GameState.h"
-#include "platform/Host.h"
+#include "core/Session.h"
 
 namespace kelvors {
-
-// What the program keeps of the machine it was started on, and the host
-// that ends it.
-struct Session {
-  Host& host;
-  // The text mode and attribute in effect at the start, put back at the end.
-  VideoMode startMode = VideoMode::Text;
-  std::uint8_t startAttr = 0x07;
-};
 
 // Exit codes of the refusals to start.
 inline constexpr int StartRefusedExitCode = 1;
