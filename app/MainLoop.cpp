@@ -1,6 +1,7 @@
 #include "app/MainLoop.h"
 
 #include "battle/Battle.h"
+#include "factory/RosterCommands.h"
 #include "platform/Platform.h"
 #include "ui/FactoryMenu.h"
 #include "ui/FactoryScreen.h"
@@ -20,14 +21,22 @@ void runFactoryCommand(Game& g, MenuState& menu, int code) {
     case menucode::BattleOptions:
       popUp(g, menu, PopUpKind::BattleOptions, 27, 6, 51, 19);
       break;
-    // Edit, load, make, cancel, rename and save are still to come: choosing
-    // one simply brings the menu back.
-    case menucode::Edit:
     case menucode::Load:
-    case menucode::Make:
+      loadCommand(g);
+      break;
     case menucode::Cancel:
+      cancelCommand(g);
+      break;
     case menucode::Rename:
+      renameCommand(g);
+      break;
     case menucode::Save:
+      saveCommand(g);
+      break;
+    // Edit and make are still to come: choosing one simply brings the menu
+    // back.
+    case menucode::Edit:
+    case menucode::Make:
     default:
       break;
   }
