@@ -3,6 +3,7 @@
 // key scripts and checked on the text screens and on disk.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -392,6 +393,71 @@ wait 200
   EXPECT_TRUE(run.shows("overwrite", "Do you want to overwrite it? (Y/N)"));
   EXPECT_EQ(readFile(dir / "R07.KEL"), r07);
   expectAccepted(dir, "R07.KEL");
+}
+
+// How to run the game on a folder it cannot write to: a read-only bind
+// mount in a namespace of its own (which stops root too), else, for anyone
+// but root, a folder without write permission. Empty when neither works.
+std::optional<std::string> readOnlyWrapper(const fs::path& folder) {
+  if (std::system("unshare -rm true > /dev/null 2>&1") == 0) {
+    return "unshare -rm sh -c 'mount --bind -o ro \"$PWD\" \"$PWD\" && cd \"$PWD\" && exec \"$0\" \"$@\"' ";
+  }
+  if (::geteuid() != 0) {
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    return "";
+  }
+  return std::nullopt;
+}
+
+TEST(RobotFilesRun, AFailedSaveIsReportedAndLosesNoFile) {
+  const fs::path shots = prepareRun("readonly", Picture::None);
+  const fs::path folder = prepareRun("readonly-folder");
+  putRobot(folder, "ALPHA", 1);
+  const std::string alpha = readFile(folder / "ALPHA.KEL");
+  const auto wrapper = readOnlyWrapper(folder);
+  if (!wrapper) GTEST_SKIP() << "no way to make a folder read-only for root here";
+  std::ofstream(shots / "walk.keys") << std::string(ToFactory) + R"(s
+wait 100
+2
+wait 100
+y
+wait 200
+snap failed
+Space
+s
+wait 100
+1
+wait 200
+snap failed_new
+Space
+wait 200
+snap menu_back
+)";
+  const std::string command = "cd '" + folder.string() + "' && env KELVORS_HOST=headless KELVORS_KEYS='" +
+                              (shots / "walk.keys").string() + "' KELVORS_DUMP='" + shots.string() +
+                              "' KELVORS_SEED=7 " + *wrapper + "'" + KELVORS_GAME_DIR + "/kelvors' /L ALPHA < /dev/null > '" +
+                              (shots / "stdout.txt").string() + "' 2> '" + (shots / "stderr.txt").string() + "'";
+  const int status = std::system(command.c_str());
+  fs::permissions(folder, fs::perms::owner_all);
+  GameRun run;
+  run.dir = shots;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  EXPECT_EQ(run.exitCode, ScriptEndExitCode) << readFile(shots / "stderr.txt");
+
+  // Over an existing file and as a new one: the report, in yellow on red.
+  EXPECT_EQ(run.columnOf("failed", 11, "Could not save ALPHA.KEL!"), 27);
+  EXPECT_EQ(run.attrAt("failed", 27, 11), 0x4E);
+  EXPECT_TRUE(run.shows("failed", "Press a key."));
+  EXPECT_TRUE(run.shows("failed_new", "Could not save Computer.KEL!"));
+  // The game goes on, the robots still in their slots, and nothing on disk
+  // changed: no half-written file, no temporary left behind.
+  EXPECT_TRUE(run.shows("menu_back", "Select:"));
+  EXPECT_EQ(strip(run, "menu_back"), (Names{"Computer", "ALPHA", "None", "None", "None"}));
+  EXPECT_EQ(readFile(folder / "ALPHA.KEL"), alpha);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"ALPHA.KEL", "kelvors.img"}));
 }
 
 }  // namespace
