@@ -13,15 +13,19 @@ namespace {
 
 using testing::Frontend;
 
-TEST(FactoryLoop, CommandsStillToComeBringTheMenuBackAndEscLeaves) {
+TEST(FactoryLoop, CommandsBringTheMenuBackAndEscLeaves) {
   Frontend f;
   f.state->flags.factoryRequested = true;
   f.video.setMode(VideoMode::Graphics);
-  // Edit, load, make, cancel, rename and save each return to the menu; the
-  // menu then still reads keys (Down, Enter chooses Load), and Esc leaves.
-  f.keyboard.text("elmcrs");
+  // Edit and make (still to come) return to the menu, and so does load with
+  // no name typed; the menu then still reads keys (letters leave the bar on
+  // Edit: Down, Down, Enter chooses Make). With no robot, cancel, rename and
+  // save each give their message, whose key is the next menu letter; the
+  // last one's Esc leaves.
+  f.keyboard.text("eml\r");
   f.keyboard.ext(scan::Down);
-  f.keyboard.text("\r\x1b");
+  f.keyboard.ext(scan::Down);
+  f.keyboard.text("\rcrs\x1b");
   MenuState menu;
   factoryLoop(f.game, menu);
 

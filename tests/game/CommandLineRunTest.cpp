@@ -104,8 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // The file exists, but the load looks for ROBO.KEL.KEL;
                       // the loader's report goes to standard output too, and
                       // its key is not awaited when input is no terminal.
-                      Refusal{"/L ROBO.KEL",
-                              "Loading ROBO.KEL.\n\aFile not found!\nPress a key.\nLoad failure.  Arborting Kelvors.\n"}),
+                      Refusal{
+                          "/L ROBO.KEL",
+                          "Loading ROBO.KEL.\n\aFile not found!\nPress a key.\nLoad failure.  Arborting Kelvors.\n"}),
     [](const ::testing::TestParamInfo<Refusal>& param) { return "Case" + std::to_string(param.index); });
 
 struct Setting {
@@ -139,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         Setting{"/S90 /O1 /TOff /VOn",
                 "Setting speed to: 90.0%\nSetting maximun barriers to 1.\nSetting trace.\nSetting sound.\n", "On ",
                 " 90.0", "  1", "Off"},
-        Setting{"/s87.5 /ton /voff", "Setting speed to: 87.5%\nSetting trace.\nSetting sound.\n", "Off", " 87.5",
-                " 20", "On "},
+        Setting{"/s87.5 /ton /voff", "Setting speed to: 87.5%\nSetting trace.\nSetting sound.\n", "Off", " 87.5", " 20",
+                "On "},
         // Nothing, or no number, is 0; an out-of-range barrier count is
         // ignored without a word.
         Setting{"/S", "Setting speed to: 0.0%\n", "On ", "  0.0", " 20", "Off"},
@@ -176,8 +177,8 @@ TEST(CommandLineRun, TheFifthNameReplacesComputerAndTheSixthTheFirstWhole) {
 
 TEST(CommandLineRun, BattleOptionStartsTheBattleAfterTheTitle) {
   const fs::path dir = prepareRun("battle");
-  const GameRun run = startGame(dir, "wait 200\nsnap title\nwait 1000\nsnap still_title\nEnter\nwait 300\nsnap stats\n",
-                                "/b");
+  const GameRun run =
+      startGame(dir, "wait 200\nsnap title\nwait 1000\nsnap still_title\nEnter\nwait 300\nsnap stats\n", "/b");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.exitCode, ScriptEndExitCode);
   // The title waits for its key; then the battle's statistics page, the menu

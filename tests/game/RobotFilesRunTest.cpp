@@ -435,8 +435,9 @@ snap menu_back
 )";
   const std::string command = "cd '" + folder.string() + "' && env KELVORS_HOST=headless KELVORS_KEYS='" +
                               (shots / "walk.keys").string() + "' KELVORS_DUMP='" + shots.string() +
-                              "' KELVORS_SEED=7 " + *wrapper + "'" + KELVORS_GAME_DIR + "/kelvors' /L ALPHA < /dev/null > '" +
-                              (shots / "stdout.txt").string() + "' 2> '" + (shots / "stderr.txt").string() + "'";
+                              "' KELVORS_SEED=7 " + *wrapper + "'" + KELVORS_GAME_DIR +
+                              "/kelvors' /L ALPHA < /dev/null > '" + (shots / "stdout.txt").string() + "' 2> '" +
+                              (shots / "stderr.txt").string() + "'";
   const int status = std::system(command.c_str());
   fs::permissions(folder, fs::perms::owner_all);
   GameRun run;
