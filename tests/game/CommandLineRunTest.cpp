@@ -15,6 +15,7 @@ namespace kelvors {
 namespace {
 
 using namespace gamerun;
+using Names = std::vector<std::string>;
 
 // Title, then the factory from the main menu.
 constexpr const char* ToFactory = "wait 200\nEnter\nwait 300\nf\nwait 200\n";
@@ -53,18 +54,6 @@ fs::path folderWith(const std::string& name, const std::vector<std::string>& rob
   int n = 0;
   for (const std::string& robot : robots) EXPECT_TRUE(writeRobotData(files, robot, robotData(++n))) << robot;
   return dir;
-}
-
-// The roster strip of the factory screen, as "name|name|name|name|name".
-std::string strip(const GameRun& run, const std::string& snap) {
-  const std::string rows = run.row(snap, 4) + " " + run.row(snap, 5);
-  std::string names;
-  for (int slot = 1; slot <= 5; ++slot) {
-    const std::string label = "Kelvor #" + std::to_string(slot) + ":";
-    const std::size_t from = rows.find(label) + label.size();
-    names += (slot > 1 ? "|" : "") + rows.substr(from, rows.find(' ', from) - from);
-  }
-  return names;
 }
 
 // A folder of its own for each case, since cases may run side by side.
@@ -155,11 +144,11 @@ TEST(CommandLineRun, RobotsGoIntoTheSlotsOfTheirArgumentsSettingsCounting) {
   const fs::path dir = folderWith("slots", {"ROBO1", "ROBO2", "ROBO"});
   const GameRun two = startGame(dir, std::string(ToFactory) + "snap roster\n", "/L ROBO1 ROBO2");
   EXPECT_EQ(two.out, std::string("Loading ROBO1.\n") + Loaded + "Loading ROBO2.\n" + Loaded);
-  EXPECT_EQ(strip(two, "roster"), "Computer|ROBO1|ROBO2|None|None");
+  EXPECT_EQ(rosterStrip(two, "roster"), (Names{"Computer", "ROBO1", "ROBO2", "None", "None"}));
 
   const GameRun counted = startGame(dir, std::string(ToFactory) + "snap roster\n", "/l /S50 robo");
   EXPECT_EQ(counted.out, std::string("Setting speed to: 50.0%\nLoading robo.\n") + Loaded);
-  EXPECT_EQ(strip(counted, "roster"), "Computer|None|robo|None|None");
+  EXPECT_EQ(rosterStrip(counted, "roster"), (Names{"Computer", "None", "robo", "None", "None"}));
 }
 
 TEST(CommandLineRun, TheFifthNameReplacesComputerAndTheSixthTheFirstWhole) {
@@ -171,7 +160,7 @@ TEST(CommandLineRun, TheFifthNameReplacesComputerAndTheSixthTheFirstWhole) {
   const GameRun run = startGame(dir, std::string(ToFactory) + "snap roster\ns\nwait 100\n2\nwait 100\ny\nwait 200\n",
                                 "/L A1 B2 C3 D4 E5 F6");
   EXPECT_EQ(run.exitCode, ScriptEndExitCode) << readFile(dir / "stderr.txt");
-  EXPECT_EQ(strip(run, "roster"), "E5|F6|B2|C3|D4");
+  EXPECT_EQ(rosterStrip(run, "roster"), (Names{"E5", "F6", "B2", "C3", "D4"}));
   EXPECT_EQ(readFile(dir / "F6.KEL"), f6);
 }
 

@@ -39,21 +39,6 @@ void putRobot(const fs::path& dir, const std::string& name, int n) {
   ASSERT_TRUE(writeRobotData(files, name, robotData(n))) << name;
 }
 
-// The name the factory's roster strip shows for a slot (1..5).
-std::string stripName(const GameRun& run, const std::string& snap, int slot) {
-  const std::string screen = run.row(snap, 4) + " " + run.row(snap, 5);
-  const std::string label = "Kelvor #" + std::to_string(slot) + ":";
-  const std::size_t at = screen.find(label);
-  if (at == std::string::npos) return "?";
-  const std::size_t from = at + label.size();
-  return screen.substr(from, screen.find(' ', from) - from);
-}
-
-std::vector<std::string> strip(const GameRun& run, const std::string& snap) {
-  std::vector<std::string> names;
-  for (int slot = 1; slot <= 5; ++slot) names.push_back(stripName(run, snap, slot));
-  return names;
-}
 using Names = std::vector<std::string>;
 
 // The robot tool and the arena both accept the file.
@@ -128,7 +113,7 @@ snap lowercase
                                 "/L ALPHA /O20 BRAVO");
   EXPECT_EQ(run.exitCode, ScriptEndExitCode) << readFile(dir / "stderr.txt");
 
-  EXPECT_EQ(strip(run, "cancelled"), (Names{"None", "ALPHA", "None", "BRAVO", "None"}));
+  EXPECT_EQ(rosterStrip(run, "cancelled"), (Names{"None", "ALPHA", "None", "BRAVO", "None"}));
   // The listing, three cells a row, each name ending in the cell's 18th
   // column; then the question with 8 columns kept for the answer (window
   // column 25 is screen column 26).
@@ -138,18 +123,18 @@ snap lowercase
   EXPECT_EQ(run.columnOf("listing", 8, " DELTA        "), 14);
   EXPECT_EQ(run.columnOf("listing", 8, " ECHO        "), 41);
   EXPECT_EQ(run.columnOf("listing", 9, "Which one to Load:"), 26);
-  EXPECT_EQ(strip(run, "loaded1"), (Names{"CHARLIE", "ALPHA", "None", "BRAVO", "None"}));
+  EXPECT_EQ(rosterStrip(run, "loaded1"), (Names{"CHARLIE", "ALPHA", "None", "BRAVO", "None"}));
 
   // All five taken: the message and nothing listed; its key "c" goes to the
   // menu and starts the cancel at once.
   EXPECT_EQ(run.columnOf("noplace", 7, "No place for new Kelvor!  You need to cancel one of them."), 11);
   EXPECT_EQ(run.columnOf("noplace", 8, "Press a key."), 34);
   for (int row = 9; row <= 23; ++row) EXPECT_EQ(run.columnOf("noplace", row, "ALPHA"), 0) << row;
-  EXPECT_EQ(strip(run, "noplace"), (Names{"CHARLIE", "ALPHA", "DELTA", "BRAVO", "ECHO"}));
-  EXPECT_EQ(strip(run, "cancelled3"), (Names{"CHARLIE", "ALPHA", "None", "BRAVO", "ECHO"}));
+  EXPECT_EQ(rosterStrip(run, "noplace"), (Names{"CHARLIE", "ALPHA", "DELTA", "BRAVO", "ECHO"}));
+  EXPECT_EQ(rosterStrip(run, "cancelled3"), (Names{"CHARLIE", "ALPHA", "None", "BRAVO", "ECHO"}));
 
   // An empty name leaves the slot free without a word.
-  EXPECT_EQ(strip(run, "emptyname"), (Names{"CHARLIE", "ALPHA", "None", "BRAVO", "ECHO"}));
+  EXPECT_EQ(rosterStrip(run, "emptyname"), (Names{"CHARLIE", "ALPHA", "None", "BRAVO", "ECHO"}));
   EXPECT_FALSE(run.shows("emptyname", "File not found!"));
   // The name is not trimmed: " ECHO" is no file. The reader's report, and
   // the slot stays free.
@@ -157,9 +142,9 @@ snap lowercase
   EXPECT_EQ(run.columnOf("notfound", 10, "File not found!"), 32);
   EXPECT_EQ(run.attrAt("notfound", 32, 10), 0x4E);
   EXPECT_EQ(run.columnOf("notfound", 11, "Press a key."), 34);
-  EXPECT_EQ(strip(run, "after_notfound"), (Names{"CHARLIE", "ALPHA", "None", "BRAVO", "ECHO"}));
+  EXPECT_EQ(rosterStrip(run, "after_notfound"), (Names{"CHARLIE", "ALPHA", "None", "BRAVO", "ECHO"}));
   // The name is kept as typed; the file is found whatever its case.
-  EXPECT_EQ(strip(run, "lowercase"), (Names{"CHARLIE", "ALPHA", "alpha", "BRAVO", "ECHO"}));
+  EXPECT_EQ(rosterStrip(run, "lowercase"), (Names{"CHARLIE", "ALPHA", "alpha", "BRAVO", "ECHO"}));
 }
 
 TEST(RobotFilesRun, SaveAsksBeforeOverwritingAndOnlyNKeepsTheFile) {
@@ -232,7 +217,7 @@ snap saved_empty
   EXPECT_EQ(readFile(dir / "DELTA.KEL"), bravo);
   // The cancelled slot 2 is saved all the same, as "None", with no question.
   EXPECT_FALSE(run.shows("saved_empty", "That file already exists."));
-  EXPECT_EQ(strip(run, "saved_empty"), (Names{"Computer", "None", "DELTA", "None", "None"}));
+  EXPECT_EQ(rosterStrip(run, "saved_empty"), (Names{"Computer", "None", "DELTA", "None", "None"}));
   ASSERT_TRUE(fs::exists(dir / "None.KEL"));
   for (const char* file : {"ALPHA.KEL", "DELTA.KEL", "None.KEL"}) expectAccepted(dir, file);
 }
@@ -307,19 +292,19 @@ snap menu_back
   EXPECT_EQ(run.columnOf("rename_empty", 7, "4,5) 2 "), 51);
   EXPECT_EQ(run.columnOf("rename_empty", 8, "Enter"), 0);
   EXPECT_EQ(run.columnOf("rename_nine", 7, "4,5)   "), 51);
-  EXPECT_EQ(strip(run, "rename_nine"), (Names{"Computer", "None", "None", "None", "None"}));
+  EXPECT_EQ(rosterStrip(run, "rename_nine"), (Names{"Computer", "None", "None", "None", "None"}));
   EXPECT_EQ(run.columnOf("rename_asks", 7, "Which one to rename? (1,2,3,4,5) 1"), 23);
   EXPECT_EQ(run.columnOf("rename_asks", 8, "Enter new name:"), 28);
 
   // Blanks only, then nothing: asked again on the next line each time. The
   // typed line is cut to 8 before the blanks are trimmed: "   ABCDE".
   for (int row : {8, 9, 10}) EXPECT_EQ(run.columnOf("asked_again", row, "Enter new name:"), 28) << row;
-  EXPECT_EQ(strip(run, "renamed_cut"), (Names{"ABCDE", "None", "None", "None", "None"}));
-  EXPECT_EQ(strip(run, "renamed_blanks"), (Names{"A_B", "None", "None", "None", "None"}));
+  EXPECT_EQ(rosterStrip(run, "renamed_cut"), (Names{"ABCDE", "None", "None", "None", "None"}));
+  EXPECT_EQ(rosterStrip(run, "renamed_blanks"), (Names{"A_B", "None", "None", "None", "None"}));
 
   // Cancelling an empty slot succeeds silently; Esc cancels nothing.
   EXPECT_EQ(run.columnOf("cancel_empty", 7, "4,5) 4"), 51);
-  EXPECT_EQ(strip(run, "cancel_esc"), (Names{"A_B", "None", "None", "None", "None"}));
+  EXPECT_EQ(rosterStrip(run, "cancel_esc"), (Names{"A_B", "None", "None", "None", "None"}));
 
   // With the roster empty: each message's key is the next menu letter, which
   // starts that command at once.
@@ -387,7 +372,7 @@ wait 200
   EXPECT_TRUE(run.shows("pause", "Press any key."));
   // "R" at the load listing's pause is the first letter of the name.
   EXPECT_TRUE(run.shows("typed", "Which one to Load:R07"));
-  EXPECT_EQ(strip(run, "loaded"), (Names{"Computer", "R07", "None", "None", "None"}));
+  EXPECT_EQ(rosterStrip(run, "loaded"), (Names{"Computer", "R07", "None", "None", "None"}));
   // "2" at the save listing's pause chose slot 2 at once.
   EXPECT_EQ(run.columnOf("overwrite", 20, "Which one to save? (1,2,3,4,5) 2"), 24);
   EXPECT_TRUE(run.shows("overwrite", "Do you want to overwrite it? (Y/N)"));
@@ -453,7 +438,7 @@ snap menu_back
   // The game goes on, the robots still in their slots, and nothing on disk
   // changed: no half-written file, no temporary left behind.
   EXPECT_TRUE(run.shows("menu_back", "Select:"));
-  EXPECT_EQ(strip(run, "menu_back"), (Names{"Computer", "ALPHA", "None", "None", "None"}));
+  EXPECT_EQ(rosterStrip(run, "menu_back"), (Names{"Computer", "ALPHA", "None", "None", "None"}));
   EXPECT_EQ(readFile(folder / "ALPHA.KEL"), alpha);
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
