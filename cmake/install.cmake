@@ -40,7 +40,6 @@ cmake_language(DEFER CALL kelvors_install_programs)
 install(FILES "${KELVORS_GAME_DIR}/kelvors.img" DESTINATION "${KELVORS_DATA_DESTINATION}")
 install(FILES docs/man/kelvors.6 docs/man/kelvors-robot.6 docs/man/kelvors-arena.6
   DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-install(FILES data/kelvors.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${KELVORS_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps")
 install(FILES README.md DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 install(DIRECTORY docs/ DESTINATION "${CMAKE_INSTALL_DOCDIR}" FILES_MATCHING PATTERN "*.md")
@@ -50,6 +49,13 @@ install(CODE "set(KELVORS_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")
 set(KELVORS_GAME_DIR \"${KELVORS_GAME_DIR}\")
 set(KELVORS_ROBOTS_DESTINATION \"${KELVORS_DATA_DESTINATION}/robots\")")
 install(SCRIPT tools/install/robots.cmake)
+# The menu entry names the program by its installed path, so it starts also
+# where that folder is not on the PATH (a prefix of ~/.local, say).
+install(CODE "set(KELVORS_DESKTOP_TEMPLATE \"${CMAKE_SOURCE_DIR}/data/kelvors.desktop.in\")
+set(KELVORS_DESKTOP_FILE \"${CMAKE_BINARY_DIR}/kelvors.desktop\")
+set(KELVORS_BIN_DESTINATION \"${CMAKE_INSTALL_BINDIR}\")
+set(KELVORS_MENU_DESTINATION \"${CMAKE_INSTALL_DATADIR}/applications\")")
+install(SCRIPT tools/install/desktop.cmake)
 
 # Installs into a scratch prefix and runs what was installed from another
 # folder: the title screen, the player's own robot folder, the man pages.

@@ -34,6 +34,12 @@ foreach(file bin/kelvors bin/kelvors-robot bin/kelvors-arena share/kelvors/kelvo
   endif()
 endforeach()
 
+# The menu entry starts the installed program in the player's folder.
+file(READ "${prefix}/share/applications/kelvors.desktop" entry)
+if(NOT entry MATCHES "\nExec=env KELVORS_DESKTOP=1 \"${prefix}/bin/kelvors\"\n")
+  message(FATAL_ERROR "the menu entry does not start ${prefix}/bin/kelvors:\n${entry}")
+endif()
+
 function(run_game where name)
   file(WRITE "${WORK_DIR}/${name}.keys" "wait 500\nsnap ${name}\n")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=XDG_DATA_HOME KELVORS_HOST=headless KELVORS_SEED=7
