@@ -1,11 +1,15 @@
 #include "app/StartUp.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "battle/ImageSetLoader.h"
 #include "core/Roster.h"
+#include "platform/DirectoryFileSystem.h"
+#include "platform/InstallFolders.h"
 #include "platform/Platform.h"
 #include "platform/Terminal.h"
 #include "ui/KeyHelpers.h"
@@ -25,6 +29,15 @@ constexpr char Bell = '\a';
   session.host.exitProgram(code);
   // Not reached: the host ends the process.
   std::abort();
+}
+
+// The picture file of the game's folder, else that of the installed game.
+ImageLoadResult loadPictures(Game& g) {
+  const ImageLoadResult here = loadImageSet(g.io.files, g.state.images);
+  if (here != ImageLoadResult::Missing) return here;
+  const std::optional<std::filesystem::path> data = installedDataFolder();
+  if (!data) return here;
+  return loadImageSet(DirectoryFileSystem(*data), g.state.images);
 }
 
 }  // namespace
@@ -55,7 +68,7 @@ void startUp(Game& g, Session& session, const Arguments& args) {
 
   // A picture file cut short is as unusable as a missing one; both refuse
   // to start with the message and the exit code of a failed start.
-  switch (loadImageSet(g.io.files, g.state.images)) {
+  switch (loadPictures(g)) {
     case ImageLoadResult::Ok:
       break;
     case ImageLoadResult::Missing:

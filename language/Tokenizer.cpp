@@ -4,55 +4,35 @@ namespace kelvors {
 
 namespace {
 
-constexpr char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// Fills the token set as the line is read. A line may hold more tokens than
+// the set has places, and a word more characters than a token keeps; the
+// rest is read and dropped.
+struct TokenFiller {
+  TokenSet& set;
+  std::string_view line;
 
-constexpr bool isWordStart(char c) {
-  return c == '-' || c == '.' || c == '/' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
-}
-
-constexpr bool isRelation(char c) { return c == '<' || c == '=' || c == '>'; }
+  auto word(std::size_t n) {
+    Token* token = n <= 5 ? &set.text[n] : nullptr;
+    return [token](char c) {
+      if (token != nullptr) token->push(c);
+    };
+  }
+  void endWord(std::size_t, std::size_t, std::size_t) {}
+  // One character, or the two of "<>"; neither changes in capitals.
+  void symbol(std::size_t n, std::size_t begin, std::size_t end) {
+    if (n > 5) return;
+    Token& token = set.text[n];
+    token.chars[0] = line[begin];
+    token.chars[1] = line[end - 1];
+    token.size = static_cast<std::uint8_t>(end - begin);
+  }
+};
 
 }  // namespace
 
 void tokenizeLine(GameState& state, std::string_view line) {
-  TokenSet& set = state.tokens;
-  set = state.initialTokens;
-
-  // A line may hold more tokens than the set has places; those past the
-  // fifth are read and dropped.
-  auto token = [&set](std::size_t n) -> Token* { return n <= 5 ? &set.text[n] : nullptr; };
-
-  const std::size_t length = line.size();
-  std::size_t pos = 0;
-  std::size_t n = 1;
-  while (pos < length) {
-    char c = capital(line[pos]);
-    if (isWordStart(c)) {
-      // A word runs up to the next blank or relation, whatever else it holds.
-      Token* current = token(n);
-      for (;;) {
-        if (current != nullptr) current->push(c);
-        ++pos;
-        if (pos >= length) return;
-        c = capital(line[pos]);
-        if (c == ' ' || isRelation(c)) {
-          ++n;
-          break;
-        }
-      }
-    }
-    if (c == ' ') {
-      while (pos < length && line[pos] == ' ') ++pos;
-    } else if (c == '<' && pos + 1 < length && line[pos + 1] == '>') {
-      if (Token* current = token(n)) *current = "<>";
-      ++n;
-      pos += 2;
-    } else {
-      if (Token* current = token(n)) *current = std::string_view(&c, 1);
-      ++n;
-      ++pos;
-    }
-  }
+  state.tokens = state.initialTokens;
+  walkTokens(line, TokenFiller{state.tokens, line});
 }
 
 }  // namespace kelvors
