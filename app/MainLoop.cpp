@@ -1,6 +1,7 @@
 #include "app/MainLoop.h"
 
 #include "battle/Battle.h"
+#include "factory/Workshop.h"
 #include "platform/Platform.h"
 #include "ui/FactoryMenu.h"
 #include "ui/FactoryScreen.h"
@@ -20,11 +21,15 @@ void runFactoryCommand(Game& g, MenuState& menu, int code) {
     case menucode::BattleOptions:
       popUp(g, menu, PopUpKind::BattleOptions, 27, 6, 51, 19);
       break;
-    // Edit, load, make, cancel, rename and save are still to come: choosing
-    // one simply brings the menu back.
     case menucode::Edit:
-    case menucode::Load:
+      editCommand(g);
+      break;
     case menucode::Make:
+      makeCommand(g);
+      break;
+    // Load, cancel, rename and save are still to come: choosing one simply
+    // brings the menu back.
+    case menucode::Load:
     case menucode::Cancel:
     case menucode::Rename:
     case menucode::Save:

@@ -5,6 +5,7 @@
 #include "../ui/FrontendFixture.h"
 #include "app/MainLoop.h"
 #include "app/StartUp.h"
+#include "core/Roster.h"
 #include "platform/DirectoryFileSystem.h"
 #include "ui/FactoryScreen.h"
 
@@ -17,9 +18,9 @@ TEST(FactoryLoop, CommandsStillToComeBringTheMenuBackAndEscLeaves) {
   Frontend f;
   f.state->flags.factoryRequested = true;
   f.video.setMode(VideoMode::Graphics);
-  // Edit, load, make, cancel, rename and save each return to the menu; the
-  // menu then still reads keys (Down, Enter chooses Load), and Esc leaves.
-  f.keyboard.text("elmcrs");
+  // Load, cancel, rename and save each return to the menu; the menu then
+  // still reads keys (Down, Enter chooses Load), and Esc leaves.
+  f.keyboard.text("lcrs");
   f.keyboard.ext(scan::Down);
   f.keyboard.text("\r\x1b");
   MenuState menu;
@@ -33,6 +34,32 @@ TEST(FactoryLoop, CommandsStillToComeBringTheMenuBackAndEscLeaves) {
   EXPECT_EQ(f.text(4, 3, 20), "Kelvor #1:None    ");  // the strip as the roster is
   EXPECT_EQ(f.console.windowTop(), 1);                // the whole screen again
   EXPECT_EQ(f.console.windowBottom(), 25);
+}
+
+TEST(FactoryLoop, MakeAndEditOpenTheRobotsEditScreen) {
+  Frontend f;
+  resetRoster(*f.state);
+  f.state->flags.factoryRequested = true;
+  f.keyboard.text("mTANK\r\r");  // no password
+  f.keyboard.ext(scan::Right);
+  f.keyboard.text("\x1b");
+  // Edit asks nothing for a robot without a password; the key that answers
+  // a message is the menu's next key.
+  f.keyboard.text("e2");
+  f.keyboard.ext(scan::Right);
+  f.keyboard.text("\x1b");
+  f.keyboard.text("e1QMX\rx");
+  MenuState menu;
+  factoryLoop(f.game, menu);
+
+  const Robot& made = f.state->roster[1];
+  EXPECT_EQ(made.inUse, 1);
+  EXPECT_EQ(made.name, "TANK");
+  EXPECT_EQ(made.armor, 2);
+  EXPECT_EQ(made.credits, 148);
+  EXPECT_TRUE(f.keyboard.idle());
+  EXPECT_EQ(f.text(4, 3, 20), "Kelvor #1:Computer");
+  EXPECT_EQ(f.text(5, 3, 16), "Kelvor #2:TANK");
 }
 
 TEST(FactoryLoop, BattleOptionsChangeTheSettingsForTheNextBattle) {
