@@ -1,122 +1,12 @@
 // The real kelvors program run as a child process in the headless host,
 // driven by key scripts: its exit codes, its standard output and the
 // snapshots of its screens.
-#include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "platform/Palette.h"
+#include "GameRun.h"
 
 namespace kelvors {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct GameRun {
-  int exitCode = -1;
-  std::string out;
-  fs::path dir;
-
-  bool has(const std::string& snap) const { return fs::exists(dir / (snap + ".png")); }
-  // Row `row` (1-based) of a text snapshot.
-  std::string row(const std::string& snap, int row) const {
-    std::istringstream lines(readFile(dir / (snap + ".txt")));
-    std::string line;
-    for (int i = 0; i < row && std::getline(lines, line); ++i) {
-    }
-    return line;
-  }
-  bool shows(const std::string& snap, const std::string& text) const {
-    return readFile(dir / (snap + ".txt")).find(text) != std::string::npos;
-  }
-};
-
-enum class Picture { Full, None, Short };
-
-// Runs the game in a fresh folder of its own with a key script. `host` and
-// `extraEnv` are put before the program, as a shell's environment words.
-GameRun runGame(const std::string& name, const std::string& keys, Picture picture = Picture::Full,
-                const std::string& host = "KELVORS_HOST=headless", const std::string& extraEnv = "") {
-  GameRun run;
-  run.dir = fs::path(KELVORS_TEST_OUT) / "game" / name;
-  fs::remove_all(run.dir);
-  fs::create_directories(run.dir);
-  const fs::path picturesFile = fs::path(KELVORS_GAME_DIR) / "kelvors.img";
-  if (picture == Picture::Full) fs::copy_file(picturesFile, run.dir / "kelvors.img");
-  if (picture == Picture::Short) {
-    // 73 whole records: the 74th is missing altogether.
-    const std::string all = readFile(picturesFile);
-    std::ofstream(run.dir / "kelvors.img", std::ios::binary) << all.substr(0, 73 * 406);
-  }
-  std::ofstream(run.dir / "walk.keys") << keys;
-  const std::string command = "cd '" + run.dir.string() + "' && env " + host + " " + extraEnv +
-                              " KELVORS_KEYS=walk.keys KELVORS_DUMP=. KELVORS_SEED=7 '" + KELVORS_GAME_DIR +
-                              "/kelvors' > stdout.txt 2> stderr.txt";
-  const int status = std::system(command.c_str());
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = readFile(run.dir / "stdout.txt");
-  return run;
-}
-
-// A graphics snapshot as colour numbers.
-struct Screen {
-  int width = 0, height = 0;
-  std::vector<int> pixels;
-  int at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-  // Pixels of a rectangle (inclusive) that are none of `background`.
-  int ink(int x1, int y1, int x2, int y2, std::initializer_list<int> background) const {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) {
-        bool bg = false;
-        for (int b : background) bg = bg || at(x, y) == b;
-        if (!bg) ++n;
-      }
-    }
-    return n;
-  }
-};
-
-std::optional<Screen> readScreen(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.string().c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return std::nullopt;
-  Screen s;
-  s.width = static_cast<int>(image.width);
-  s.height = static_cast<int>(image.height);
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    int colour = -1;
-    for (int c = 0; c < 16; ++c) {
-      if (Palette[static_cast<std::size_t>(c)] == Rgb{rgb[i], rgb[i + 1], rgb[i + 2]}) colour = c;
-    }
-    s.pixels.push_back(colour);
-  }
-  return s;
-}
-
-Screen screen(const GameRun& run, const std::string& snap) {
-  auto s = readScreen(run.dir / (snap + ".png"));
-  EXPECT_TRUE(s) << snap;
-  return s ? *s : Screen{};
-}
+using namespace testing;
 
 // The main menu: the yellow title on top and the arrows at the item `row`.
 void expectMainMenu(const GameRun& run, const std::string& snap, int row) {
