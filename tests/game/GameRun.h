@@ -1,6 +1,6 @@
-// Running the real kelvors program as a child process in the headless host,
-// driven by a key script, and reading what it left behind: exit code,
-// standard output and the snapshots of its screens.
+// Running the real kelvors program as a child process in the headless
+// host, driven by a key script: its exit code, its standard output and the
+// snapshots of its screens.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 
 #include "platform/Palette.h"
 
-namespace kelvors::testing {
+namespace kelvors::gamerun {
 
 namespace fs = std::filesystem;
 
@@ -45,45 +45,67 @@ struct GameRun {
   bool shows(const std::string& snap, const std::string& text) const {
     return readFile(dir / (snap + ".txt")).find(text) != std::string::npos;
   }
-  // The attribute of screen cell (col, row), 1-based, of a text snapshot.
-  int attr(const std::string& snap, int col, int row) const {
+  // The screen column (1-based) where `text` starts in row `row` of a text
+  // snapshot, 0 when it is not there. The snapshot is UTF-8, so columns are
+  // counted in characters.
+  int columnOf(const std::string& snap, int row, const std::string& text) const {
+    const std::string line = this->row(snap, row);
+    const std::size_t at = line.find(text);
+    if (at == std::string::npos) return 0;
+    int column = 1;
+    for (std::size_t i = 0; i < at; ++i) {
+      if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++column;
+    }
+    return column;
+  }
+  // The attribute of the cell (column, row), 1-based, from a snapshot's .attr.
+  int attrAt(const std::string& snap, int column, int row) const {
     std::istringstream lines(readFile(dir / (snap + ".attr")));
     std::string line;
     for (int i = 0; i < row && std::getline(lines, line); ++i) {
     }
-    std::istringstream cells(line);
-    std::string cell;
-    for (int i = 0; i < col && cells >> cell; ++i) {
-    }
-    return static_cast<int>(std::stoul(cell, nullptr, 16));
+    const std::size_t at = static_cast<std::size_t>(column - 1) * 3;
+    return at + 2 <= line.size() ? std::stoi(line.substr(at, 2), nullptr, 16) : -1;
   }
 };
 
 enum class Picture { Full, None, Short };
 
-// Runs the game in a fresh folder of its own with a key script. `host` and
-// `extraEnv` are put before the program, as a shell's environment words.
-inline GameRun runGame(const std::string& name, const std::string& keys, Picture picture = Picture::Full,
-                       const std::string& host = "KELVORS_HOST=headless", const std::string& extraEnv = "") {
-  GameRun run;
-  run.dir = fs::path(KELVORS_TEST_OUT) / "game" / name;
-  fs::remove_all(run.dir);
-  fs::create_directories(run.dir);
+// A fresh folder for one run of the game, with its picture file.
+inline fs::path prepareRun(const std::string& name, Picture picture = Picture::Full) {
+  const fs::path dir = fs::path(KELVORS_TEST_OUT) / "game" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
   const fs::path picturesFile = fs::path(KELVORS_GAME_DIR) / "kelvors.img";
-  if (picture == Picture::Full) fs::copy_file(picturesFile, run.dir / "kelvors.img");
+  if (picture == Picture::Full) fs::copy_file(picturesFile, dir / "kelvors.img");
   if (picture == Picture::Short) {
     // 73 whole records: the 74th is missing altogether.
     const std::string all = readFile(picturesFile);
-    std::ofstream(run.dir / "kelvors.img", std::ios::binary) << all.substr(0, 73 * 406);
+    std::ofstream(dir / "kelvors.img", std::ios::binary) << all.substr(0, 73 * 406);
   }
+  return dir;
+}
+
+// Runs the game in `dir` with a key script and the command-line words
+// `args`. `host` and `extraEnv` are put before the program, as a shell's
+// environment words. Standard input is not a terminal.
+inline GameRun startGame(const fs::path& dir, const std::string& keys, const std::string& args = "",
+                         const std::string& host = "KELVORS_HOST=headless", const std::string& extraEnv = "") {
+  GameRun run;
+  run.dir = dir;
   std::ofstream(run.dir / "walk.keys") << keys;
   const std::string command = "cd '" + run.dir.string() + "' && env " + host + " " + extraEnv +
                               " KELVORS_KEYS=walk.keys KELVORS_DUMP=. KELVORS_SEED=7 '" + KELVORS_GAME_DIR +
-                              "/kelvors' > stdout.txt 2> stderr.txt";
+                              "/kelvors' " + args + " < /dev/null > stdout.txt 2> stderr.txt";
   const int status = std::system(command.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = readFile(run.dir / "stdout.txt");
   return run;
+}
+
+inline GameRun runGame(const std::string& name, const std::string& keys, Picture picture = Picture::Full,
+                       const std::string& host = "KELVORS_HOST=headless", const std::string& extraEnv = "") {
+  return startGame(prepareRun(name, picture), keys, "", host, extraEnv);
 }
 
 // A graphics snapshot as colour numbers.
@@ -131,4 +153,4 @@ inline Screen screen(const GameRun& run, const std::string& snap) {
   return s ? *s : Screen{};
 }
 
-}  // namespace kelvors::testing
+}  // namespace kelvors::gamerun

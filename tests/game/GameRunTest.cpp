@@ -1,12 +1,16 @@
 // The real kelvors program run as a child process in the headless host,
 // driven by key scripts: its exit codes, its standard output and the
 // snapshots of its screens.
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "GameRun.h"
 
 namespace kelvors {
 namespace {
 
-using namespace testing;
+using namespace gamerun;
 
 // The main menu: the yellow title on top and the arrows at the item `row`.
 void expectMainMenu(const GameRun& run, const std::string& snap, int row) {

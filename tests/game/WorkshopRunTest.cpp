@@ -7,7 +7,7 @@
 namespace kelvors {
 namespace {
 
-using namespace testing;
+using namespace gamerun;
 
 // From the title into the factory.
 const std::string ToFactory = "wait 200\nEnter\nwait 300\nf\nwait 100\n";
@@ -85,14 +85,14 @@ snap menu
   EXPECT_EQ(run.row("edit", 8), "╟────────────────────────────────┬───┬─────────────────────────────────────────╢");
   EXPECT_EQ(run.row("edit", 10), "║     You have 150 credits       │  2│                                         ║");
   EXPECT_EQ(run.row("edit", 24), "╚════════════════════════════════╧═══╧═════════════════════════════════════════╝");
-  EXPECT_EQ(run.attr("edit", 40, 7), 0x1A);
-  EXPECT_EQ(run.attr("edit", 1, 8), 0x1F);
-  EXPECT_EQ(run.attr("edit", 34, 8), 0x1F);
-  EXPECT_EQ(run.attr("edit", 38, 8), 0x19);
-  EXPECT_EQ(run.attr("edit", 80, 24), 0x19);
-  EXPECT_EQ(run.attr("edit", 8, 12), 0x4F);
-  EXPECT_EQ(run.attr("edit", 25, 12), 0x4F);
-  EXPECT_EQ(run.attr("edit", 36, 9), 0x1E);
+  EXPECT_EQ(run.attrAt("edit", 40, 7), 0x1A);
+  EXPECT_EQ(run.attrAt("edit", 1, 8), 0x1F);
+  EXPECT_EQ(run.attrAt("edit", 34, 8), 0x1F);
+  EXPECT_EQ(run.attrAt("edit", 38, 8), 0x19);
+  EXPECT_EQ(run.attrAt("edit", 80, 24), 0x19);
+  EXPECT_EQ(run.attrAt("edit", 8, 12), 0x4F);
+  EXPECT_EQ(run.attrAt("edit", 25, 12), 0x4F);
+  EXPECT_EQ(run.attrAt("edit", 36, 9), 0x1E);
 
   // Three points of armor, two of firepower, then Up six times wraps round
   // to Rocket Range, which gets one.
@@ -100,14 +100,14 @@ snap menu
   EXPECT_TRUE(run.shows("bought", "       Armor:         3"));
   EXPECT_TRUE(run.shows("bought", "       Firepower:     2"));
   EXPECT_TRUE(run.shows("bought", "       Rocket Range:  1"));
-  EXPECT_EQ(run.attr("bought", 8, 18), 0x4F);
+  EXPECT_EQ(run.attrAt("bought", 8, 18), 0x4F);
 
   // The editor: the memory area and its numbers framed as the active area.
   EXPECT_TRUE(run.row("editor", 13).find("│  5│GOTO 1 ") != std::string::npos) << run.row("editor", 13);
-  EXPECT_EQ(run.attr("editor", 8, 19), 0x4F);
-  EXPECT_EQ(run.attr("editor", 1, 8), 0x19);
-  EXPECT_EQ(run.attr("editor", 34, 8), 0x1F);
-  EXPECT_EQ(run.attr("editor", 80, 24), 0x1F);
+  EXPECT_EQ(run.attrAt("editor", 8, 19), 0x4F);
+  EXPECT_EQ(run.attrAt("editor", 1, 8), 0x19);
+  EXPECT_EQ(run.attrAt("editor", 34, 8), 0x1F);
+  EXPECT_EQ(run.attrAt("editor", 80, 24), 0x1F);
 
   // Ten Downs from line 5 reach line 15 on row 15, the eleventh scrolls.
   EXPECT_TRUE(run.row("scrolled", 9).find("│  2│FIRE") != std::string::npos) << run.row("scrolled", 9);
@@ -165,7 +165,7 @@ snap denied
 )");
   ASSERT_EQ(run.exitCode, 3) << run.out;
   EXPECT_TRUE(run.row("denied", 9).find("Access Denied!") != std::string::npos) << run.row("denied", 9);
-  EXPECT_EQ(run.attr("denied", 40, 9), 0x4E);
+  EXPECT_EQ(run.attrAt("denied", 40, 9), 0x4E);
   EXPECT_TRUE(run.shows("denied", "Press a key."));
   EXPECT_FALSE(run.shows("denied", "Editing:"));
 }
