@@ -1,6 +1,7 @@
 #include "app/MainLoop.h"
 
 #include "battle/Battle.h"
+#include "factory/RosterCommands.h"
 #include "factory/Workshop.h"
 #include "platform/Platform.h"
 #include "ui/FactoryMenu.h"
@@ -24,15 +25,21 @@ void runFactoryCommand(Game& g, MenuState& menu, int code) {
     case menucode::Edit:
       editCommand(g);
       break;
+    case menucode::Load:
+      loadCommand(g);
+      break;
     case menucode::Make:
       makeCommand(g);
       break;
-    // Load, cancel, rename and save are still to come: choosing one simply
-    // brings the menu back.
-    case menucode::Load:
     case menucode::Cancel:
+      cancelCommand(g);
+      break;
     case menucode::Rename:
+      renameCommand(g);
+      break;
     case menucode::Save:
+      saveCommand(g);
+      break;
     default:
       break;
   }

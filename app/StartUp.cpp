@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "battle/ImageSetLoader.h"
 #include "core/Roster.h"
 #include "platform/Platform.h"
+#include "platform/Terminal.h"
 #include "ui/KeyHelpers.h"
 #include "ui/TitleScreen.h"
 
@@ -27,7 +29,7 @@ constexpr char Bell = '\a';
 
 }  // namespace
 
-void startUp(Game& g, Session& session) {
+void startUp(Game& g, Session& session, const Arguments& args) {
   // The fonts and the graphics driver are compiled into the platform, so
   // there is nothing to register that could fail.
   session.startMode = g.io.video.mode();
@@ -45,6 +47,11 @@ void startUp(Game& g, Session& session) {
   g.state.settings.soundOn = true;
 
   resetRoster(g.state);
+
+  // Before the window shows anything: a key the loader asks for is awaited
+  // on the terminal the program was started from.
+  TerminalKeyboard terminal;
+  applyCommandLine(g, session, args, terminal);
 
   // A picture file cut short is as unusable as a missing one; both refuse
   // to start with the message and the exit code of a failed start.

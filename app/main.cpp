@@ -1,5 +1,5 @@
-// The kelvors program: the host the environment asks for, the start-up,
-// then the main loop until the player quits.
+// The kelvors program: the host the environment asks for, the start-up with
+// the command line, then the main loop until the player quits.
 #include <memory>
 
 #include "app/MainLoop.h"
@@ -7,12 +7,12 @@
 #include "core/GameState.h"
 #include "platform/Host.h"
 
-int main() {
-  // Command-line arguments are not read yet.
+int main(int argc, char** argv) {
+  const kelvors::Arguments args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::unique_ptr<kelvors::Host> host = kelvors::createHost();
   auto state = std::make_unique<kelvors::GameState>();
   kelvors::Session session{*host};
   kelvors::Game game{*state, host->platform()};
-  kelvors::startUp(game, session);
+  kelvors::startUp(game, session, args);
   kelvors::runMainLoop(game, session);
 }

@@ -6,11 +6,11 @@ if(TARGET kelvors_sdl)
   add_dependencies(kelvors kelvors_images)
 endif()
 
-# The whole program run by tests/game as a child process: that test program
-# must find it built.
+# The whole program run by tests/game as a child process, and the tools that
+# check the robot files it saves: that test program must find them built.
 function(kelvors_game_before_its_tests)
   if(TARGET test_game AND TARGET kelvors)
-    add_dependencies(test_game kelvors)
+    add_dependencies(test_game kelvors kelvors-robot kelvors-arena)
   endif()
 endfunction()
 cmake_language(DEFER CALL kelvors_game_before_its_tests)

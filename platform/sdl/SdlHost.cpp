@@ -184,8 +184,10 @@ bool SdlHost::openWindow() {
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     scale = std::max(1, std::min(usable.w * 9 / 10 / 640, usable.h * 9 / 10 / 480));
   }
+  // Hidden until the first picture: the command line's help and refusals
+  // go to the terminal without a window flashing up.
   window_ = SDL_CreateWindow("Kelvors", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ != nullptr) {
     SDL_SetWindowMinimumSize(window_, 320, 240);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -422,6 +424,7 @@ void SdlHost::toggleFullScreen() {
 
 void SdlHost::present(bool force) {
   if (!windowOpen_) return;
+  if (!shownAny_) SDL_ShowWindow(window_);
   const std::uint64_t t = now();
   lastPresentMs_ = t;
   bool changed = force || !shownAny_;

@@ -14,15 +14,14 @@ namespace {
 
 using testing::Frontend;
 
-TEST(FactoryLoop, CommandsStillToComeBringTheMenuBackAndEscLeaves) {
+TEST(FactoryLoop, CommandsBringTheMenuBackAndEscLeaves) {
   Frontend f;
   f.state->flags.factoryRequested = true;
   f.video.setMode(VideoMode::Graphics);
-  // Load, cancel, rename and save each return to the menu; the menu then
-  // still reads keys (Down, Enter chooses Load), and Esc leaves.
-  f.keyboard.text("lcrs");
-  f.keyboard.ext(scan::Down);
-  f.keyboard.text("\r\x1b");
+  // Load with no name typed returns to the menu; with no robot, edit,
+  // cancel, rename and save each give their message, whose key is the next
+  // menu letter; the last one's Esc leaves.
+  f.keyboard.text("l\recrs\x1b");
   MenuState menu;
   factoryLoop(f.game, menu);
 

@@ -69,6 +69,23 @@ struct GameRun {
   }
 };
 
+// The names the factory's roster strip shows for slots 1 to 5.
+inline std::vector<std::string> rosterStrip(const GameRun& run, const std::string& snap) {
+  const std::string rows = run.row(snap, 4) + " " + run.row(snap, 5);
+  std::vector<std::string> names;
+  for (int slot = 1; slot <= 5; ++slot) {
+    const std::string label = "Kelvor #" + std::to_string(slot) + ":";
+    const std::size_t at = rows.find(label);
+    if (at == std::string::npos) {
+      names.push_back("?");
+      continue;
+    }
+    const std::size_t from = at + label.size();
+    names.push_back(rows.substr(from, rows.find(' ', from) - from));
+  }
+  return names;
+}
+
 enum class Picture { Full, None, Short };
 
 // A fresh folder for one run of the game, with its picture file.
