@@ -1,10 +1,12 @@
 #include "factory/Workshop.h"
 
+#include <optional>
 #include <string>
 
 #include "core/Roster.h"
 #include "factory/EditScreen.h"
 #include "factory/NameRule.h"
+#include "factory/RosterCommands.h"
 #include "platform/LineInput.h"
 #include "platform/Platform.h"
 #include "ui/KeyHelpers.h"
@@ -35,22 +37,6 @@ std::string askPassword(Game& g) {
   return readLine(g.io, PasswordMax, true);
 }
 
-// The slot the player names with a digit 1 to 5, or -1 for any other key.
-int askSlotToEdit(Game& g) {
-  TextConsole& con = g.io.console;
-  centrePrompt(con, 0, "Which one to edit? (1,2,3,4,5) ");
-  const std::uint8_t k = g.io.keyboard.readKey();
-  if (k == 0) {
-    // A cursor or function key is taken whole, so that its scan code does
-    // not reach the factory menu as a hot letter.
-    g.io.keyboard.readKey();
-    return -1;
-  }
-  if (k < '1' || k > '5') return -1;
-  con.writeLn(std::string(1, static_cast<char>(k)));
-  return k - '1';
-}
-
 }  // namespace
 
 void makeCommand(Game& g) {
@@ -77,9 +63,9 @@ void editCommand(Game& g) {
     tellAndWait(g, "No Kelvors to edit!");
     return;
   }
-  const int slot = askSlotToEdit(g);
-  if (slot < 0) return;
-  const Robot& robot = g.state.roster[static_cast<std::size_t>(slot)];
+  const std::optional<int> slot = askSlot(g, "Which one to edit? (1,2,3,4,5) ");
+  if (!slot) return;
+  const Robot& robot = g.state.roster[static_cast<std::size_t>(*slot)];
   if (robot.inUse == 0) return;
   if (!robot.password.empty()) {
     showCursor(g.io);
@@ -94,7 +80,7 @@ void editCommand(Game& g) {
       return;
     }
   }
-  editScreen(g, slot);
+  editScreen(g, *slot);
 }
 
 }  // namespace kelvors

@@ -1,5 +1,7 @@
 // Robots made, programmed and printed in the real program, driven by key
 // scripts in the headless host.
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "GameRun.h"
@@ -168,6 +170,40 @@ snap denied
   EXPECT_EQ(run.attrAt("denied", 40, 9), 0x4E);
   EXPECT_TRUE(run.shows("denied", "Press a key."));
   EXPECT_FALSE(run.shows("denied", "Editing:"));
+}
+
+std::string times(int n, const std::string& key) {
+  std::string keys;
+  for (int i = 0; i < n; ++i) keys += key + "\n";
+  return keys;
+}
+
+TEST(WorkshopRun, ARobotMadeAndSavedInTheGameFightsInTheArena) {
+  // Make HUNTER without a password, buy the parts of the README's first
+  // robot, type its program, and save it from the factory menu.
+  std::string keys = ToFactory + "m\ntext HUNTER\nEnter\nEnter\n";
+  for (int points : {30, 30, 10, 40, 10, 20, 10}) keys += times(points, "Right") + "Down\n";
+  keys += "BackTab\n";
+  for (const char* line :
+       {"If Ahead = Kelvor", "Fire", "Endif", "If Ahead = Barrier", "Turn Random", "Endif", "Move", "Goto 1"}) {
+    keys += std::string("text ") + line + "\nEnter\n";
+  }
+  keys += "Esc\nwait 200\ns\nwait 200\n2\nwait 200\nsnap saved\n";
+  const GameRun run = runGame("made_fights", keys);
+  ASSERT_EQ(run.exitCode, 3) << run.out;
+  ASSERT_TRUE(fs::exists(run.dir / "HUNTER.KEL")) << run.row("saved", 9);
+
+  std::ofstream(run.dir / "target.txt") << "armor: 20\nfirepower: 20\nmax energy: 20\nmax memory: 2\n"
+                                           "program:\nTurn Random\nMove\n";
+  const std::string arena = "cd '" + run.dir.string() + "' && '" + KELVORS_GAME_DIR +
+                            "/kelvors-arena' --battles 10 --seed 5 --log log.jsonl HUNTER target.txt > arena.txt";
+  ASSERT_EQ(std::system(arena.c_str()), 0) << readFile(run.dir / "arena.txt");
+  const std::string log = readFile(run.dir / "log.jsonl");
+  // It runs the program it was given, with the energy it bought.
+  EXPECT_NE(log.find(R"("slot":1,"event":"line","line":1,"text":"If Ahead = Kelvor")"), std::string::npos)
+      << log.substr(0, 400);
+  EXPECT_NE(log.find(R"("energy":400)"), std::string::npos);
+  EXPECT_NE(log.find(R"("slot":1,"event":"winner")"), std::string::npos) << readFile(run.dir / "arena.txt");
 }
 
 }  // namespace
