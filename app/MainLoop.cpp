@@ -2,6 +2,7 @@
 
 #include "battle/Battle.h"
 #include "factory/RosterCommands.h"
+#include "factory/Workshop.h"
 #include "platform/Platform.h"
 #include "ui/FactoryMenu.h"
 #include "ui/FactoryScreen.h"
@@ -21,8 +22,14 @@ void runFactoryCommand(Game& g, MenuState& menu, int code) {
     case menucode::BattleOptions:
       popUp(g, menu, PopUpKind::BattleOptions, 27, 6, 51, 19);
       break;
+    case menucode::Edit:
+      editCommand(g);
+      break;
     case menucode::Load:
       loadCommand(g);
+      break;
+    case menucode::Make:
+      makeCommand(g);
       break;
     case menucode::Cancel:
       cancelCommand(g);
@@ -33,10 +40,6 @@ void runFactoryCommand(Game& g, MenuState& menu, int code) {
     case menucode::Save:
       saveCommand(g);
       break;
-    // Edit and make are still to come: choosing one simply brings the menu
-    // back.
-    case menucode::Edit:
-    case menucode::Make:
     default:
       break;
   }

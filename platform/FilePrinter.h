@@ -1,5 +1,5 @@
 // The printer as a file: what the game prints is appended to it unchanged,
-// so a printout can be read, printed later or sent on with `lpr`.
+// so a printout can be read, printed later or sent on with `lp`.
 #pragma once
 
 #include <cstdio>
@@ -12,18 +12,21 @@ namespace kelvors {
 
 class FilePrinter final : public Printer {
  public:
-  // Opens the file for appending at once, as the printer was opened at
-  // start-up; when that fails the printer is simply not ready.
-  explicit FilePrinter(const std::filesystem::path& path);
+  // The file is opened for appending when the game first asks whether the
+  // printer is ready, so a run that prints nothing leaves no file behind.
+  // While it cannot be opened the printer is not ready; the next question
+  // tries again, as a printer switched on later would answer.
+  explicit FilePrinter(std::filesystem::path path) : path_(std::move(path)) {}
   ~FilePrinter() override;
   FilePrinter(const FilePrinter&) = delete;
   FilePrinter& operator=(const FilePrinter&) = delete;
 
-  bool ready() const override { return file_ != nullptr; }
+  bool ready() const override;
   bool write(std::string_view text) override;
 
  private:
-  std::FILE* file_ = nullptr;
+  std::filesystem::path path_;
+  mutable std::FILE* file_ = nullptr;
 };
 
 }  // namespace kelvors

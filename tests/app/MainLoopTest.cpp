@@ -5,6 +5,7 @@
 #include "../ui/FrontendFixture.h"
 #include "app/MainLoop.h"
 #include "app/StartUp.h"
+#include "core/Roster.h"
 #include "platform/DirectoryFileSystem.h"
 #include "ui/FactoryScreen.h"
 
@@ -17,15 +18,10 @@ TEST(FactoryLoop, CommandsBringTheMenuBackAndEscLeaves) {
   Frontend f;
   f.state->flags.factoryRequested = true;
   f.video.setMode(VideoMode::Graphics);
-  // Edit and make (still to come) return to the menu, and so does load with
-  // no name typed; the menu then still reads keys (letters leave the bar on
-  // Edit: Down, Down, Enter chooses Make). With no robot, cancel, rename and
-  // save each give their message, whose key is the next menu letter; the
-  // last one's Esc leaves.
-  f.keyboard.text("eml\r");
-  f.keyboard.ext(scan::Down);
-  f.keyboard.ext(scan::Down);
-  f.keyboard.text("\rcrs\x1b");
+  // Load with no name typed returns to the menu; with no robot, edit,
+  // cancel, rename and save each give their message, whose key is the next
+  // menu letter; the last one's Esc leaves.
+  f.keyboard.text("l\recrs\x1b");
   MenuState menu;
   factoryLoop(f.game, menu);
 
@@ -37,6 +33,32 @@ TEST(FactoryLoop, CommandsBringTheMenuBackAndEscLeaves) {
   EXPECT_EQ(f.text(4, 3, 20), "Kelvor #1:None    ");  // the strip as the roster is
   EXPECT_EQ(f.console.windowTop(), 1);                // the whole screen again
   EXPECT_EQ(f.console.windowBottom(), 25);
+}
+
+TEST(FactoryLoop, MakeAndEditOpenTheRobotsEditScreen) {
+  Frontend f;
+  resetRoster(*f.state);
+  f.state->flags.factoryRequested = true;
+  f.keyboard.text("mTANK\r\r");  // no password
+  f.keyboard.ext(scan::Right);
+  f.keyboard.text("\x1b");
+  // Edit asks nothing for a robot without a password; the key that answers
+  // a message is the menu's next key.
+  f.keyboard.text("e2");
+  f.keyboard.ext(scan::Right);
+  f.keyboard.text("\x1b");
+  f.keyboard.text("e1QMX\rx");
+  MenuState menu;
+  factoryLoop(f.game, menu);
+
+  const Robot& made = f.state->roster[1];
+  EXPECT_EQ(made.inUse, 1);
+  EXPECT_EQ(made.name, "TANK");
+  EXPECT_EQ(made.armor, 2);
+  EXPECT_EQ(made.credits, 148);
+  EXPECT_TRUE(f.keyboard.idle());
+  EXPECT_EQ(f.text(4, 3, 20), "Kelvor #1:Computer");
+  EXPECT_EQ(f.text(5, 3, 16), "Kelvor #2:TANK");
 }
 
 TEST(FactoryLoop, BattleOptionsChangeTheSettingsForTheNextBattle) {

@@ -214,5 +214,19 @@ TEST_F(HeadlessHostTest, PrinterAppendsAndIsNotReadyWhenItsFileCannotBeOpened) {
   EXPECT_FALSE(nowhere.write("x"));
 }
 
+TEST_F(HeadlessHostTest, PrinterFileAppearsOnlyWhenThePrinterIsAskedFor) {
+  auto host = makeHost({});
+  EXPECT_FALSE(fs::exists(folder / "KELVORS.PRN"));
+  EXPECT_TRUE(host->platform().printer.ready());
+  EXPECT_TRUE(fs::exists(folder / "KELVORS.PRN"));
+
+  // A folder that appears later makes the printer ready then.
+  FilePrinter later(folder / "later" / "PRN");
+  EXPECT_FALSE(later.ready());
+  fs::create_directory(folder / "later");
+  EXPECT_TRUE(later.ready());
+  EXPECT_TRUE(later.write("x"));
+}
+
 }  // namespace
 }  // namespace kelvors

@@ -47,10 +47,12 @@ class StepKeyboard final : public Keyboard {
     if (buffer.empty() && !pending.empty()) {
       buffer.push_back(pending.front());
       pending.pop_front();
-      // The scan code of an extended key comes with its 0.
+      // The scan code of an extended key comes with its 0; the Insert key
+      // flips the toggle as it arrives, as the keyboard's own does.
       if (buffer.back() == 0 && !pending.empty()) {
         buffer.push_back(pending.front());
         pending.pop_front();
+        if (buffer.back() == scan::Ins) insert = !insert;
       }
     }
     if (buffer.empty() && ++emptyPolls > MaxEmptyPolls) throw OutOfKeys{};
@@ -64,13 +66,14 @@ class StepKeyboard final : public Keyboard {
     return k;
   }
   void flush() override { buffer.clear(); }
-  bool insertMode() const override { return false; }
+  bool insertMode() const override { return insert; }
   bool idle() const { return buffer.empty() && pending.empty(); }
 
   static constexpr int MaxEmptyPolls = 100000;
   std::deque<std::uint8_t> buffer;
   std::deque<std::uint8_t> pending;
   int emptyPolls = 0;
+  bool insert = false;
 };
 
 // Keys of a table case: a plain code, or an extended key as minus its scan
@@ -78,8 +81,9 @@ class StepKeyboard final : public Keyboard {
 using Keys = std::vector<int>;
 namespace caseKeys {
 inline constexpr int Up = -scan::Up, Down = -scan::Down, Left = -scan::Left, Right = -scan::Right, F1 = -scan::F1,
-                     F2 = -(scan::F1 + 1);
-inline constexpr int Enter = key::Enter, Esc = key::Esc;
+                     F2 = -(scan::F1 + 1), Home = -scan::Home, End = -scan::End, PgUp = -scan::PgUp, PgDn = -scan::PgDn,
+                     Ins = -scan::Ins, Del = -scan::Del, BackTab = -scan::BackTab;
+inline constexpr int Enter = key::Enter, Esc = key::Esc, Tab = key::Tab, Backspace = key::Backspace;
 }  // namespace caseKeys
 
 class TestHost final : public Host {
