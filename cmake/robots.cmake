@@ -34,3 +34,20 @@ function(kelvors_robots_before_their_tests)
   endif()
 endfunction()
 cmake_language(DEFER CALL kelvors_robots_before_their_tests)
+
+# The README's round-robin table must be what its command prints.
+add_test(NAME round_robin_table_in_readme
+  COMMAND "${CMAKE_COMMAND}" -DARENA=$<TARGET_FILE:kelvors-arena> -DGAME_DIR=${KELVORS_GAME_DIR}
+    -DSCRIPT=${CMAKE_SOURCE_DIR}/tools/round-robin.cmake -DREADME=${CMAKE_SOURCE_DIR}/README.md
+    -P "${CMAKE_SOURCE_DIR}/tests/robots/round_robin_readme.cmake")
+set_tests_properties(round_robin_table_in_readme PROPERTIES TIMEOUT 1200)
+
+# The manual's programs fight in the arena in-process, against the built
+# ready-made robot.
+function(kelvors_manual_test_links_the_arena)
+  if(TARGET test_docs)
+    target_link_libraries(test_docs PRIVATE kelvors_arena)
+    add_dependencies(test_docs kelvors_robots)
+  endif()
+endfunction()
+cmake_language(DEFER CALL kelvors_manual_test_links_the_arena)
