@@ -176,7 +176,10 @@ std::string formatRobotFile(const RobotFileData& data) {
   return out;
 }
 
-RobotFileResult parseRobotFile(std::string_view bytes) {
+RobotFileResult parseRobotFile(std::string_view bytes, ProgramReading reading) {
+  const bool whole = reading == ProgramReading::AsWritten;
+  const std::size_t lineMax = whole ? std::string::npos : LineMax;
+  const std::size_t lineCount = whole ? std::string::npos : static_cast<std::size_t>(ProgramLines);
   RobotFileResult result;
   LineReader in(bytes);
   in.readLine(HeaderMax);
@@ -208,8 +211,8 @@ RobotFileResult parseRobotFile(std::string_view bytes) {
 
   const auto unscramble = static_cast<std::uint8_t>(256 - scrambleKey(stored));
   d.password = scrambleText(in.readLine(PasswordMax), unscramble);
-  while (!in.atEnd() && d.program.size() < static_cast<std::size_t>(ProgramLines)) {
-    d.program.push_back(scrambleText(in.readLine(LineMax), unscramble));
+  while (!in.atEnd() && d.program.size() < lineCount) {
+    d.program.push_back(scrambleText(in.readLine(lineMax), unscramble));
   }
   return result;
 }

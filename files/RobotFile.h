@@ -24,6 +24,11 @@ namespace kelvors {
 inline constexpr std::string_view RobotFileExtension = ".KEL";
 inline constexpr std::string_view RobotFileHeader = "Kelvors robot file";
 inline constexpr int RobotFileAttributes = 9;
+// The attributes in file order, named as the source text and the program
+// checker name them.
+inline constexpr std::array<std::string_view, RobotFileAttributes> RobotFileAttributeNames{
+    "credits", "armor", "firepower", "max cream", "max energy", "max memory", "max rockets", "rocket range", "winnings",
+};
 
 enum class LoadStatus : std::uint8_t { Ok, NotFound, BadFormat, WrongFormat };
 
@@ -75,11 +80,17 @@ RobotFileData robotFileData(const Robot& robot);
 std::string formatRobotFile(const RobotFileData& data);
 inline std::string formatRobotFile(const Robot& robot) { return formatRobotFile(robotFileData(robot)); }
 
+// How program lines are taken from a file: as the game reads them (cut at
+// 40 characters, at most 100 of them), or whole and all of them, for the
+// program checker, which reports what the game would drop.
+enum class ProgramReading : std::uint8_t { AsGame, AsWritten };
+
 // Reads the bytes of a robot file as the game's reader does: long lines are
 // cut (9 characters for numbers, 255 for the password, 40 for program
 // lines), at most 100 program lines are taken, and the integrity number
-// must match. Never gives NotFound.
-RobotFileResult parseRobotFile(std::string_view bytes);
+// must match. Never gives NotFound. With ProgramReading::AsWritten the
+// program lines are taken whole and past the hundredth.
+RobotFileResult parseRobotFile(std::string_view bytes, ProgramReading reading = ProgramReading::AsGame);
 
 // Puts a read file into a record: the nine attributes, the password and the
 // program lines the file holds; lines beyond them are left as they were.

@@ -17,15 +17,15 @@ struct Field {
 
 // In file order, which is also the order "show" writes them in.
 constexpr std::array<Field, RobotFileAttributes> Fields{{
-    {"credits", &RobotFileData::credits},
-    {"armor", &RobotFileData::armor},
-    {"firepower", &RobotFileData::firepower},
-    {"max cream", &RobotFileData::maxCream},
-    {"max energy", &RobotFileData::maxEnergy},
-    {"max memory", &RobotFileData::maxMemory},
-    {"max rockets", &RobotFileData::maxRockets},
-    {"rocket range", &RobotFileData::rocketRange},
-    {"winnings", &RobotFileData::winnings},
+    {RobotFileAttributeNames[0], &RobotFileData::credits},
+    {RobotFileAttributeNames[1], &RobotFileData::armor},
+    {RobotFileAttributeNames[2], &RobotFileData::firepower},
+    {RobotFileAttributeNames[3], &RobotFileData::maxCream},
+    {RobotFileAttributeNames[4], &RobotFileData::maxEnergy},
+    {RobotFileAttributeNames[5], &RobotFileData::maxMemory},
+    {RobotFileAttributeNames[6], &RobotFileData::maxRockets},
+    {RobotFileAttributeNames[7], &RobotFileData::rocketRange},
+    {RobotFileAttributeNames[8], &RobotFileData::winnings},
 }};
 
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -76,14 +76,16 @@ std::optional<std::int16_t> parseNumber(std::string_view text) {
   return static_cast<std::int16_t>(value);
 }
 
-bool fail(std::string& error, std::size_t lineIndex, std::string_view message) {
-  error = "line " + std::to_string(lineIndex + 1) + ": " + std::string(message);
+bool fail(SourceError& error, std::size_t lineIndex, std::string_view message) {
+  error.line = static_cast<int>(lineIndex + 1);
+  error.message = std::string(message);
   return false;
 }
 
 }  // namespace
 
-std::optional<RobotSource> parseRobotSource(std::string_view text, std::string& error) {
+std::optional<RobotSource> readRobotSource(std::string_view text, ProgramReading reading, SourceError& error) {
+  const bool whole = reading == ProgramReading::AsWritten;
   RobotSource source;
   RobotFileData& d = source.data;
   const std::vector<std::string_view> lines = splitLines(text);
@@ -109,6 +111,7 @@ std::optional<RobotSource> parseRobotSource(std::string_view text, std::string& 
         return std::nullopt;
       }
       inProgram = true;
+      source.firstProgramLine = static_cast<int>(i + 2);
       continue;
     }
     if (key == "password") {
@@ -147,6 +150,7 @@ std::optional<RobotSource> parseRobotSource(std::string_view text, std::string& 
         return std::nullopt;
       }
       seen[f] = true;
+      source.attributeLines[f] = static_cast<int>(i + 1);
       const auto value = parseNumber(trimBlanks(line.substr(colon + 1)));
       if (!value) {
         fail(error, i, std::string(Fields[f].key) + " needs a whole number from -32768 to 32767");
@@ -169,7 +173,7 @@ std::optional<RobotSource> parseRobotSource(std::string_view text, std::string& 
   for (std::size_t k = i; k < lastText; ++k) {
     std::string_view line = lines[k];
     while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-    if (d.program.size() == static_cast<std::size_t>(ProgramLines)) {
+    if (!whole && d.program.size() == static_cast<std::size_t>(ProgramLines)) {
       fail(error, k, "more than 100 program lines");
       return std::nullopt;
     }
@@ -177,12 +181,19 @@ std::optional<RobotSource> parseRobotSource(std::string_view text, std::string& 
       fail(error, k, "program line holds a tab or another control character");
       return std::nullopt;
     }
-    if (line.size() > LineMax) {
+    if (!whole && line.size() > LineMax) {
       fail(error, k, "program line is " + std::to_string(line.size()) + " characters long, at most 40 are allowed");
       return std::nullopt;
     }
     d.program.emplace_back(line);
   }
+  return source;
+}
+
+std::optional<RobotSource> parseRobotSource(std::string_view text, std::string& error) {
+  SourceError failure;
+  std::optional<RobotSource> source = readRobotSource(text, ProgramReading::AsGame, failure);
+  if (!source) error = "line " + std::to_string(failure.line) + ": " + failure.message;
   return source;
 }
 

@@ -21,6 +21,7 @@
 // program line as it stands, only its trailing blanks removed.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,10 +41,25 @@ struct RobotSource {
   // robot file must refuse such a source, one that only runs the robot may
   // go on.
   int hiddenPasswordLine = 0;
+  // Where things stand in the text, as 1-based line numbers (0 when not
+  // there): each attribute in file order, and program line 1, the line
+  // after "program:".
+  std::array<int, RobotFileAttributes> attributeLines{};
+  int firstProgramLine = 0;
 };
 
-// Parses a source text. On failure gives nothing and sets `error` to a
-// message that starts with "line N: ".
+struct SourceError {
+  int line = 0;  // 1-based line of the text
+  std::string message;
+};
+
+// Parses a source text. On failure gives nothing and fills `error`. With
+// ProgramReading::AsWritten program lines longer than 40 characters and
+// lines past the hundredth are kept whole instead of refused, for the
+// program checker, which reports them.
+std::optional<RobotSource> readRobotSource(std::string_view text, ProgramReading reading, SourceError& error);
+// The same as the game takes it; on failure `error` is a message that
+// starts with "line N: ".
 std::optional<RobotSource> parseRobotSource(std::string_view text, std::string& error);
 // The same, put straight into a record as a load would (inUse set, name and
 // battle fields untouched, program lines the source lacks emptied).

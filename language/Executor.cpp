@@ -8,6 +8,7 @@
 
 #include "battle/Actions.h"
 #include "battle/ArenaSetup.h"
+#include "language/Commands.h"
 #include "language/Operands.h"
 #include "language/Tokenizer.h"
 #include "platform/Platform.h"
@@ -17,57 +18,9 @@ namespace kelvors {
 
 namespace {
 
-enum class Command : std::uint8_t {
-  None,
-  Beep,
-  Clear,
-  Move,
-  Backup,
-  Spill,
-  Fire,
-  Done,
-  Return,
-  Send,
-  Turn,
-  Goto,
-  Print,
-  Wait,
-  SetAim,
-  Gosub,
-  If,
-  Endif,
-  Repeat,
-  Until,
-  Add,
-  Subtract,
-  Scan,
-};
-
-struct CommandEntry {
-  std::string_view word;
-  Command command;
-};
-
-constexpr std::array<CommandEntry, 22> Commands{{
-    {"BEEP", Command::Beep},     {"CLEAR", Command::Clear},   {"MOVE", Command::Move},
-    {"BACKUP", Command::Backup}, {"SPILL", Command::Spill},   {"FIRE", Command::Fire},
-    {"DONE", Command::Done},     {"RETURN", Command::Return}, {"SEND", Command::Send},
-    {"TURN", Command::Turn},     {"GOTO", Command::Goto},     {"PRINT", Command::Print},
-    {"WAIT", Command::Wait},     {"SETAIM", Command::SetAim}, {"GOSUB", Command::Gosub},
-    {"IF", Command::If},         {"ENDIF", Command::Endif},   {"REPEAT", Command::Repeat},
-    {"UNTIL", Command::Until},   {"ADD", Command::Add},       {"SUBTRACT", Command::Subtract},
-    {"SCAN", Command::Scan},
-}};
-
 Command commandOf(const Token& token) {
-  if (token.size < 2 || token.size > 8) return Command::None;
-  for (const CommandEntry& entry : Commands) {
-    if (entry.word.size() == token.size && entry.word[0] == token.chars[0] &&
-        std::memcmp(entry.word.data(), token.chars.data(), token.size) == 0) {
-      return entry.command;
-    }
-  }
-  return Command::None;
+  const CommandEntry* entry = findCommand(token.view());
+  return entry != nullptr ? entry->command : Command::None;
 }
 
 bool sameNameInCapitals(std::string_view name, std::string_view capitals) {

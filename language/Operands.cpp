@@ -96,22 +96,6 @@ std::optional<Keyword> findKeyword(std::string_view token) {
   return std::nullopt;
 }
 
-// An optional "-" and one or more digits, with a magnitude below 2^31.
-std::optional<std::int16_t> numberValue(std::string_view token) {
-  std::size_t pos = 0;
-  const bool negative = !token.empty() && token[0] == '-';
-  if (negative) pos = 1;
-  if (pos >= token.size()) return std::nullopt;
-  long long magnitude = 0;
-  for (; pos < token.size(); ++pos) {
-    const char c = token[pos];
-    if (c < '0' || c > '9') return std::nullopt;
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude >= (1LL << 31)) return std::nullopt;
-  }
-  return wrap16(negative ? -magnitude : magnitude);
-}
-
 std::int16_t countOf(const Arena& arena, std::uint8_t code) {
   std::int16_t count = 0;
   for (std::uint8_t c : arena.neighbours) count = static_cast<std::int16_t>(count + (c == code ? 1 : 0));
@@ -119,6 +103,23 @@ std::int16_t countOf(const Arena& arena, std::uint8_t code) {
 }
 
 }  // namespace
+
+std::optional<std::int32_t> numberLiteral(std::string_view token) {
+  std::size_t pos = 0;
+  const bool negative = !token.empty() && token[0] == '-';
+  if (negative) pos = 1;
+  if (pos >= token.size()) return std::nullopt;
+  std::int64_t magnitude = 0;
+  for (; pos < token.size(); ++pos) {
+    const char c = token[pos];
+    if (c < '0' || c > '9') return std::nullopt;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude >= (std::int64_t{1} << 31)) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+bool isKeyword(std::string_view token) { return !token.empty() && findKeyword(token).has_value(); }
 
 std::optional<int> variableIndex(std::string_view token) {
   if (token.empty()) return std::nullopt;
@@ -129,7 +130,7 @@ std::optional<int> variableIndex(std::string_view token) {
 }
 
 std::int16_t operandValue(Game& g, std::string_view token, int slot) {
-  if (std::optional<std::int16_t> number = numberValue(token)) return *number;
+  if (std::optional<std::int32_t> number = numberLiteral(token)) return wrap16(*number);
   if (token.empty()) return 0;
 
   GameState& s = g.state;

@@ -227,6 +227,13 @@ TEST(RobotFile, ReaderCutsLongLinesAndStopsAfterAHundredProgramLines) {
   ASSERT_EQ(parsed.data.program.size(), 100u);
   EXPECT_EQ(parsed.data.program[0], scrambleText(std::string(40, 'A'), key));
   EXPECT_EQ(parsed.data.program[99], scrambleText(std::string(40, static_cast<char>('A' + 99 % 26)), key));
+
+  // The checker reads the program as written: every line whole.
+  const auto whole = parseRobotFile(fileOf(lines), ProgramReading::AsWritten);
+  ASSERT_EQ(whole.status, LoadStatus::Ok);
+  ASSERT_EQ(whole.data.program.size(), 105u);
+  EXPECT_EQ(whole.data.program[104], scrambleText(std::string(45, static_cast<char>('A' + 104 % 26)), key));
+  EXPECT_EQ(whole.data.password, parsed.data.password);
 }
 
 TEST(RobotFile, FileEndingEarlyOrEditedIsABadFormat) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "files/RobotSource.h"
@@ -35,6 +36,23 @@ TEST(RobotSource, ReadsAttributesInAnyOrderPasswordAndProgram) {
   EXPECT_EQ(d.password, " two  blanks ");  // only the blank after the colon is layout
   EXPECT_EQ(d.program, (std::vector<std::string>{"Move", "", "  Turn   Random", "Fire"}));
   EXPECT_EQ(source->hiddenPasswordLine, 0);
+  // Where each part stands, for messages that point there.
+  EXPECT_EQ(source->attributeLines, (std::array<int, RobotFileAttributes>{4, 0, 0, 3, 0, 0, 0, 5, 1}));
+  EXPECT_EQ(source->firstProgramLine, 8);
+}
+
+TEST(RobotSource, AsWrittenKeepsLongLinesAndLinesPastAHundred) {
+  std::string text = "program:\n" + std::string(45, 'x') + "\n";
+  for (int i = 0; i < 100; ++i) text += "Move\n";
+  SourceError error;
+  const auto source = readRobotSource(text, ProgramReading::AsWritten, error);
+  ASSERT_TRUE(source.has_value()) << error.message;
+  ASSERT_EQ(source->data.program.size(), 101u);
+  EXPECT_EQ(source->data.program[0], std::string(45, 'x'));
+  // Anything else is refused as before, with the line on its own.
+  EXPECT_FALSE(readRobotSource("program:\n\tMove\n", ProgramReading::AsWritten, error));
+  EXPECT_EQ(error.line, 2);
+  EXPECT_EQ(error.message, "program line holds a tab or another control character");
 }
 
 TEST(RobotSource, ErrorsNameTheLine) {

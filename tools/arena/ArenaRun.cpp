@@ -2,20 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "battle/Turn.h"
 #include "files/RobotFile.h"
+#include "files/RobotLocate.h"
 #include "files/RobotSource.h"
 #include "language/Executor.h"
-#include "platform/DirectoryFileSystem.h"
 #include "platform/Fonts.h"
 
 namespace kelvors::arena {
@@ -168,65 +166,22 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-namespace {
-
-bool endsWithKel(std::string_view name) {
-  if (name.size() < RobotFileExtension.size()) return false;
-  std::string tail(name.substr(name.size() - RobotFileExtension.size()));
-  for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return tail == RobotFileExtension;
-}
-
-}  // namespace
-
 std::optional<Robot> loadRobot(const std::string& argument, std::string& error) {
-  const std::filesystem::path path(argument);
-  const std::string file = path.filename().string();
-  if (file.empty() || file == "." || file == "..") {
-    error = argument + ": not a file name";
-    return std::nullopt;
-  }
-  // Names are matched without regard to case, as the game's files are.
-  const DirectoryFileSystem folder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
-  const std::size_t dot = file.rfind('.');
-  const bool hasDot = dot != std::string::npos;
-
+  const std::optional<NamedRobot> named = readNamedRobot(argument, error);
+  if (!named) return std::nullopt;
   Robot robot;
-  robot.name = clipText(hasDot ? file.substr(0, dot) : file, NameMax);
-
-  if (!hasDot || endsWithKel(file)) {
-    const std::string kelName = hasDot ? file : file + std::string(RobotFileExtension);
-    if (const std::optional<std::string> found = folder.resolve(kelName)) {
-      const std::optional<std::string> bytes = folder.readAll(*found);
-      if (!bytes) {
-        error = argument + ": cannot be read";
-        return std::nullopt;
-      }
-      const RobotFileResult result = parseRobotFile(*bytes);
-      if (result.status != LoadStatus::Ok) {
-        error = argument + ": " + std::string(loadStatusMessage(result.status));
-        return std::nullopt;
-      }
-      applyRobotFile(result.data, robot);
-      return robot;
-    }
-    if (hasDot) {
-      error = argument + ": " + std::string(loadStatusMessage(LoadStatus::NotFound));
+  robot.name = named->name;
+  if (named->kind == RobotFileKind::RobotFile) {
+    const RobotFileResult result = parseRobotFile(named->bytes);
+    if (result.status != LoadStatus::Ok) {
+      error = argument + ": " + std::string(loadStatusMessage(result.status));
       return std::nullopt;
     }
-  }
-  const std::optional<std::string> found = folder.resolve(file);
-  if (!found) {
-    error = argument + ": no such robot file or source";
-    return std::nullopt;
-  }
-  const std::optional<std::string> text = folder.readAll(*found);
-  if (!text) {
-    error = argument + ": cannot be read";
-    return std::nullopt;
+    applyRobotFile(result.data, robot);
+    return robot;
   }
   std::string sourceError;
-  if (!parseRobotSource(*text, robot, sourceError)) {
+  if (!parseRobotSource(named->bytes, robot, sourceError)) {
     error = argument + ": " + sourceError;
     return std::nullopt;
   }

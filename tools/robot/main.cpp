@@ -3,6 +3,8 @@
 //
 //   kelvors-robot build SOURCE [NAME]   writes NAME.KEL in the current folder
 //   kelvors-robot show FILE             prints FILE in the source form
+//   kelvors-robot check [--quiet] FILE...  reports what the game would do
+//                                       otherwise than the program says
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/RobotCheck.h"
 #include "files/RobotFile.h"
 #include "files/RobotFileIo.h"
 #include "files/RobotSource.h"
@@ -24,7 +27,11 @@ using namespace kelvors;
 constexpr std::string_view Usage =
     "Usage:\n"
     "  kelvors-robot build SOURCE [NAME]  write NAME.KEL (default: SOURCE's base name) from a source text\n"
-    "  kelvors-robot show FILE            print a robot file as a source text (the password is not shown)\n";
+    "  kelvors-robot show FILE            print a robot file as a source text (the password is not shown)\n"
+    "  kelvors-robot check [--quiet] FILE...\n"
+    "                                     report, as FILE:LINE:COLUMN: error|warning: message, what the\n"
+    "                                     game would do otherwise than the program says; --quiet leaves\n"
+    "                                     out the warnings. Exit code 1 when there is an error.\n";
 
 int usageError() {
   std::cerr << Usage;
@@ -101,6 +108,31 @@ int show(const std::string& fileArg) {
   return std::cout ? 0 : 1;
 }
 
+int check(int argc, char** argv) {
+  bool quiet = false;
+  bool any = false;
+  int errors = 0;
+  for (int i = 2; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--quiet" || argument == "-q") {
+      quiet = true;
+      continue;
+    }
+    if (argument.size() > 1 && argument[0] == '-') return usageError();
+    any = true;
+  }
+  if (!any) return usageError();
+  for (int i = 2; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--quiet" || argument == "-q") continue;
+    const CheckReport report = checkNamedRobot(argument, quiet);
+    std::cout << report.text;
+    errors += report.errors;
+  }
+  std::cout.flush();
+  return errors > 0 || !std::cout ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,5 +146,6 @@ int main(int argc, char** argv) {
     return build(argv[2], argc == 4 ? std::optional<std::string>(argv[3]) : std::nullopt);
   }
   if (command == "show" && argc == 3) return show(argv[2]);
+  if (command == "check") return check(argc, argv);
   return usageError();
 }
