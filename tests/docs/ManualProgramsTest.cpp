@@ -3,11 +3,16 @@
 // program lines, which get a standard set of parts. Each fights the
 // ready-made robot in the arena; a block followed by <!-- prints "TEXT" -->
 // must start its PRINT output with TEXT, and a block marked ```kelvors wins
-// must beat the ready-made robot in most of 100 battles.
+// must beat the ready-made robot in most of 100 battles. kelvors-robot check
+// must find nothing in a block, except in one marked ```kelvors flawed,
+// which shows a mistake on purpose and must be reported as an error.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -26,6 +31,7 @@ namespace fs = std::filesystem;
 struct ManualBlock {
   int line = 0;  // of the opening fence in the manual
   bool wins = false;
+  bool flawed = false;
   std::vector<std::string> lines;
   std::optional<std::string> prints;
 };
@@ -54,8 +60,13 @@ std::vector<ManualBlock> manualBlocks(const std::string& text) {
     block.line = static_cast<int>(i + 1);
     std::istringstream words(fence.substr(10));
     for (std::string word; words >> word;) {
-      EXPECT_EQ(word, "wins") << "manual line " << block.line << ": unknown mark " << word;
-      block.wins = true;
+      if (word == "wins") {
+        block.wins = true;
+      } else if (word == "flawed") {
+        block.flawed = true;
+      } else {
+        ADD_FAILURE() << "manual line " << block.line << ": unknown mark " << word;
+      }
     }
     for (++i; i < lines.size() && lines[i] != "```"; ++i) block.lines.push_back(lines[i]);
     std::size_t next = i + 1;
@@ -101,6 +112,28 @@ std::string printedBySlot2(const std::string& log) {
   return out;
 }
 
+struct CheckRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+// kelvors-robot check on a source text, written into the test's folder.
+CheckRun checkSource(const std::string& name, const std::string& text) {
+  {
+    std::ofstream out(name, std::ios::binary);
+    out << text;
+  }
+  const std::string command = (fs::path(KELVORS_GAME_DIR) / "kelvors-robot").string() + " check " + name + " 2>&1";
+  CheckRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 512> buffer{};
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
 class ManualPrograms : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -140,6 +173,23 @@ TEST_F(ManualPrograms, EachRunsAndPrintsWhatTheManualSays) {
   }
 }
 
+TEST_F(ManualPrograms, CheckerFindsNothingButTheFlawsShownOnPurpose) {
+  int flawed = 0;
+  for (const ManualBlock& block : blocks_) {
+    SCOPED_TRACE("docs/language.md:" + std::to_string(block.line));
+    const CheckRun run = checkSource("block" + std::to_string(block.line) + ".txt", sourceOf(block));
+    if (block.flawed) {
+      ++flawed;
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_NE(run.output.find(": error: "), std::string::npos) << run.output;
+    } else {
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_EQ(run.output, "");
+    }
+  }
+  EXPECT_GE(flawed, 1);
+}
+
 TEST_F(ManualPrograms, TheOnesMarkedToWinBeatComputer) {
   int marked = 0;
   for (const ManualBlock& block : blocks_) {
@@ -164,9 +214,9 @@ TEST_F(ManualPrograms, TheOnesMarkedToWinBeatComputer) {
 TEST(ManualBlocks, FencesMarksAndPrintNotesAreFound) {
   const std::string text =
       "text\n```kelvors\nMove\n```\n\n<!-- prints \" A:1,\" -->\n```\nnot a robot\n```\n"
-      "```kelvors wins\nprogram:\nFire\n```\n";
+      "```kelvors wins\nprogram:\nFire\n```\n```kelvors flawed\nA = B+1\n```\n";
   const std::vector<ManualBlock> blocks = manualBlocks(text);
-  ASSERT_EQ(blocks.size(), 2u);
+  ASSERT_EQ(blocks.size(), 3u);
   EXPECT_EQ(blocks[0].line, 2);
   EXPECT_EQ(blocks[0].lines, std::vector<std::string>{"Move"});
   EXPECT_EQ(blocks[0].prints, " A:1,");
@@ -175,6 +225,8 @@ TEST(ManualBlocks, FencesMarksAndPrintNotesAreFound) {
   EXPECT_TRUE(blocks[1].wins);
   EXPECT_TRUE(isWholeSource(blocks[1]));
   EXPECT_FALSE(blocks[1].prints.has_value());
+  EXPECT_FALSE(blocks[1].flawed);
+  EXPECT_TRUE(blocks[2].flawed);
 }
 
 }  // namespace

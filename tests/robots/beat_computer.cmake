@@ -1,7 +1,9 @@
 # Each sample robot fights the ready-made robot COMPUTER in 100 one-on-one
 # battles from a fixed seed and must win most of them. Run in the game folder
 # with the built files, the way the README shows it.
-# Called with -DARENA=... -DGAME_DIR=... -DSOURCE_DIR=...
+# Each must also pass kelvors-robot check without a word, as a source and as
+# the built robot file.
+# Called with -DARENA=... -DCHECK=... -DGAME_DIR=... -DSOURCE_DIR=...
 cmake_minimum_required(VERSION 3.25)
 
 function(arena)
@@ -20,6 +22,11 @@ file(GLOB sources "${SOURCE_DIR}/*.txt")
 foreach(source IN LISTS sources)
   get_filename_component(base "${source}" NAME_WE)
   string(TOUPPER "${base}" robot)
+  execute_process(COMMAND "${CHECK}" check ${base}.txt ${robot}.KEL WORKING_DIRECTORY "${GAME_DIR}"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "" OR NOT err STREQUAL "")
+    message(FATAL_ERROR "kelvors-robot check ${base}.txt ${robot}.KEL: exit ${rc}\n${out}${err}")
+  endif()
   if(robot STREQUAL "COMPUTER")
     continue()
   endif()
