@@ -1,10 +1,14 @@
 #include "app/StartUp.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "battle/ImageSetLoader.h"
 #include "core/Roster.h"
+#include "platform/DirectoryFileSystem.h"
+#include "platform/InstallFolders.h"
 #include "platform/Platform.h"
 #include "ui/KeyHelpers.h"
 #include "ui/TitleScreen.h"
@@ -23,6 +27,15 @@ constexpr char Bell = '\a';
   session.host.exitProgram(code);
   // Not reached: the host ends the process.
   std::abort();
+}
+
+// The picture file of the game's folder, else that of the installed game.
+ImageLoadResult loadPictures(Game& g) {
+  const ImageLoadResult here = loadImageSet(g.io.files, g.state.images);
+  if (here != ImageLoadResult::Missing) return here;
+  const std::optional<std::filesystem::path> data = installedDataFolder();
+  if (!data) return here;
+  return loadImageSet(DirectoryFileSystem(*data), g.state.images);
 }
 
 }  // namespace
@@ -48,7 +61,7 @@ void startUp(Game& g, Session& session) {
 
   // A picture file cut short is as unusable as a missing one; both refuse
   // to start with the message and the exit code of a failed start.
-  switch (loadImageSet(g.io.files, g.state.images)) {
+  switch (loadPictures(g)) {
     case ImageLoadResult::Ok:
       break;
     case ImageLoadResult::Missing:

@@ -32,6 +32,23 @@ struct Token {
   int column() const { return static_cast<int>(begin) + 1; }
 };
 
+// Keeps every token of a line whole, with its place.
+struct TokenCollector {
+  std::vector<Token>& tokens;
+  std::string_view line;
+
+  auto word(std::size_t) {
+    return [](char) {};
+  }
+  void endWord(std::size_t, std::size_t begin, std::size_t end) { symbol(0, begin, end); }
+  void symbol(std::size_t, std::size_t begin, std::size_t end) {
+    Token token;
+    token.begin = begin;
+    for (std::size_t i = begin; i < end; ++i) token.whole.push_back(capitalLetter(line[i]));
+    tokens.push_back(std::move(token));
+  }
+};
+
 struct LineInfo {
   std::vector<Token> tokens;
   const CommandEntry* command = nullptr;
@@ -204,12 +221,7 @@ class Checker {
   void checkLine(int j) {
     LineInfo& line = info(j);
     const std::string_view source = text(j);
-    walkTokens(source, [&](std::size_t, std::size_t begin, std::size_t end) {
-      Token token;
-      token.begin = begin;
-      for (std::size_t i = begin; i < end; ++i) token.whole.push_back(capitalLetter(source[i]));
-      line.tokens.push_back(std::move(token));
-    });
+    walkTokens(source, TokenCollector{line.tokens, source});
     const std::vector<Token>& t = line.tokens;
     for (const Token& token : t) {
       if (token.whole.size() > TokenMax) {

@@ -2,18 +2,37 @@
 
 namespace kelvors {
 
-void tokenizeLine(GameState& state, std::string_view line) {
-  TokenSet& set = state.tokens;
-  set = state.initialTokens;
-  // A line may hold more tokens than the set has places, and a token more
-  // characters than it keeps; the rest is read and dropped.
-  walkTokens(line, [&set, line](std::size_t n, std::size_t begin, std::size_t end) {
+namespace {
+
+// Fills the token set as the line is read. A line may hold more tokens than
+// the set has places, and a word more characters than a token keeps; the
+// rest is read and dropped.
+struct TokenFiller {
+  TokenSet& set;
+  std::string_view line;
+
+  auto word(std::size_t n) {
+    Token* token = n <= 5 ? &set.text[n] : nullptr;
+    return [token](char c) {
+      if (token != nullptr) token->push(c);
+    };
+  }
+  void endWord(std::size_t, std::size_t, std::size_t) {}
+  // One character, or the two of "<>"; neither changes in capitals.
+  void symbol(std::size_t n, std::size_t begin, std::size_t end) {
     if (n > 5) return;
     Token& token = set.text[n];
-    const std::size_t size = end - begin < TokenMax ? end - begin : TokenMax;
-    for (std::size_t i = 0; i < size; ++i) token.chars[i] = capitalLetter(line[begin + i]);
-    token.size = static_cast<std::uint8_t>(size);
-  });
+    token.chars[0] = line[begin];
+    token.chars[1] = line[end - 1];
+    token.size = static_cast<std::uint8_t>(end - begin);
+  }
+};
+
+}  // namespace
+
+void tokenizeLine(GameState& state, std::string_view line) {
+  state.tokens = state.initialTokens;
+  walkTokens(line, TokenFiller{state.tokens, line});
 }
 
 }  // namespace kelvors

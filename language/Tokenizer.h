@@ -10,16 +10,21 @@ namespace kelvors {
 
 constexpr char capitalLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Walks the tokens of `line` in the order the game cuts them and calls
-// visit(number, begin, end) for each, number counting from 1 and [begin, end)
-// the token's characters in the line. Every token is reported whole, also
-// past the fifth and past 20 characters; what the game keeps of it is the
-// caller's business. A word starts with "-", ".", "/", a digit or a letter
-// and runs to the next blank or relation; blanks only separate; "<>" is one
-// token; every other character that cannot start a word is a token of its
-// own.
-template <typename Visit>
-constexpr void walkTokens(std::string_view line, Visit&& visit) {
+// Walks the tokens of `line` in the order the game cuts them, numbering
+// them from 1, and tells `visitor`:
+//   visitor.word(n)                   at the start of a word, giving a sink
+//                                     that is handed each of its characters
+//                                     in capitals;
+//   visitor.endWord(n, begin, end)    at its end;
+//   visitor.symbol(n, begin, end)     for a token that is no word;
+// where [begin, end) are the token's characters in the line. Every token is
+// reported whole, also past the fifth and past 20 characters; what the game
+// keeps of it is the visitor's business. A word starts with "-", ".", "/", a
+// digit or a letter and runs to the next blank or relation; blanks only
+// separate; "<>" is one token; every other character that cannot start a
+// word is a token of its own.
+template <typename Visitor>
+constexpr void walkTokens(std::string_view line, Visitor&& visitor) {
   auto wordStart = [](char c) {
     return c == '-' || c == '.' || c == '/' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
   };
@@ -31,15 +36,17 @@ constexpr void walkTokens(std::string_view line, Visit&& visit) {
     char c = capitalLetter(line[pos]);
     if (wordStart(c)) {
       const std::size_t begin = pos;
+      auto sink = visitor.word(n);
       for (;;) {
+        sink(c);
         ++pos;
         if (pos >= length) {
-          visit(n, begin, pos);
+          visitor.endWord(n, begin, pos);
           return;
         }
         c = capitalLetter(line[pos]);
         if (c == ' ' || relation(c)) {
-          visit(n, begin, pos);
+          visitor.endWord(n, begin, pos);
           ++n;
           break;
         }
@@ -48,11 +55,11 @@ constexpr void walkTokens(std::string_view line, Visit&& visit) {
     if (c == ' ') {
       while (pos < length && line[pos] == ' ') ++pos;
     } else if (c == '<' && pos + 1 < length && line[pos + 1] == '>') {
-      visit(n, pos, pos + 2);
+      visitor.symbol(n, pos, pos + 2);
       ++n;
       pos += 2;
     } else {
-      visit(n, pos, pos + 1);
+      visitor.symbol(n, pos, pos + 1);
       ++n;
       ++pos;
     }

@@ -7,6 +7,9 @@
 #include <iostream>
 #include <sstream>
 #include <string_view>
+#include <system_error>
+
+#include "platform/InstallFolders.h"
 
 namespace kelvors {
 
@@ -22,6 +25,21 @@ std::optional<std::string> environment(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || *value == '\0') return std::nullopt;
   return std::string(value);
+}
+
+// A game started from the desktop menu works in the player's own robot
+// folder, made on the first start, where the sample robots are offered.
+std::filesystem::path desktopFolder() {
+  const std::optional<std::filesystem::path> folder =
+      userRobotFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (!folder) setupFailure("KELVORS_DESKTOP needs HOME to be an absolute path");
+  std::error_code ec;
+  std::filesystem::create_directories(*folder, ec);
+  if (ec || !std::filesystem::is_directory(*folder, ec)) {
+    setupFailure("cannot make the robot folder " + folder->string());
+  }
+  if (const auto data = installedDataFolder()) offerSampleRobots(*data / "robots", *folder);
+  return *folder;
 }
 
 }  // namespace
@@ -46,6 +64,10 @@ HostOptions hostOptionsFromEnvironment() {
   if (const auto printer = environment("KELVORS_PRINTER")) options.printerFile = *printer;
   if (const auto dump = environment("KELVORS_DUMP")) options.dumpFolder = *dump;
   if (const auto keys = environment("KELVORS_KEYS")) options.keysFile = *keys;
+  if (const auto desktop = environment("KELVORS_DESKTOP")) {
+    if (*desktop != "1") setupFailure("KELVORS_DESKTOP must be 1 or unset, not \"" + *desktop + "\"");
+    options.workFolder = desktopFolder();
+  }
   return options;
 }
 

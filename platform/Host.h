@@ -5,6 +5,7 @@
 //   KELVORS_PRINTER=<file>  where the printer writes (default: KELVORS.PRN in the current folder)
 //   KELVORS_DUMP=<folder>   where snapshots go (default: the current folder)
 //   KELVORS_KEYS=<file>     a key script fed into the keyboard (see platform/KeyScript.h)
+//   KELVORS_DESKTOP=1       work in the player's own robot folder (see platform/InstallFolders.h)
 //
 // When a key script is used up and the program looks at an empty keyboard,
 // the host writes the snapshot "end" and ends the program with exit code 3.

@@ -262,7 +262,8 @@ BattleOutcome runBattle(GameState& state, HeadlessMachine& machine, const std::v
   return outcome;
 }
 
-ArenaResult runArena(const std::vector<Robot>& robots, const ArenaOptions& options, std::ostream* logOut) {
+ArenaResult runArena(const std::vector<Robot>& robots, const ArenaOptions& options, std::ostream* logOut,
+                     const std::function<void(int)>& counted) {
   const int battles = std::max(options.battles, 0);
   const int jobs = std::clamp(options.jobs, 1, std::max(battles, 1));
 
@@ -319,6 +320,7 @@ ArenaResult runArena(const std::vector<Robot>& robots, const ArenaOptions& optio
       placingSum[slot] += o.placing;
       turnsSum[slot] += o.turns;
     }
+    if (counted) counted(battle + 1);
   }
   for (std::thread& t : threads) t.join();
 

@@ -99,7 +99,10 @@ BattleOutcome runBattle(GameState& state, HeadlessMachine& machine, const std::v
 
 // Every battle of a run, spread over options.jobs threads; the results and
 // the log (written to `log` in battle order) are those of a sequential run.
-ArenaResult runArena(const std::vector<Robot>& robots, const ArenaOptions& options, std::ostream* log);
+// `counted`, when given, is called on the calling thread with the number of
+// battles counted so far, after each one.
+ArenaResult runArena(const std::vector<Robot>& robots, const ArenaOptions& options, std::ostream* log,
+                     const std::function<void(int)>& counted = {});
 
 std::string formatTable(const ArenaResult& result);
 std::string formatJson(const ArenaResult& result);

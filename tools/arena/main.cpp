@@ -4,13 +4,17 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include "tools/arena/ArenaRun.h"
+#include "tools/arena/Progress.h"
 
 namespace {
 
@@ -124,7 +128,19 @@ int run(int argc, char** argv) {
     options.log = true;
   }
 
-  const arena::ArenaResult result = arena::runArena(robots, options, options.log ? &logFile : nullptr);
+  // A progress line only for a person watching: on a terminal, and not
+  // when the results are meant for a program.
+  std::optional<arena::ProgressLine> progress;
+  if (!json && isatty(STDERR_FILENO) == 1) progress.emplace(options.battles);
+  const auto start = std::chrono::steady_clock::now();
+  auto counted = [&](int done) {
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    if (const std::string text = progress->update(done, elapsed); !text.empty()) std::cerr << text << std::flush;
+  };
+  const arena::ArenaResult result = arena::runArena(robots, options, options.log ? &logFile : nullptr,
+                                                    progress ? std::function<void(int)>(counted) : nullptr);
+  if (progress) std::cerr << progress->finish() << std::flush;
   if (options.log) {
     logFile.flush();
     if (!logFile) throw Failure{logPath + ": writing the log failed"};

@@ -148,7 +148,13 @@ TEST(Arena, TotalsAverageOverTheBattles) {
   options.seed = 77;
   options.maxTurns = 10;
   // Two robots that never meet: every battle is a draw at the limit.
-  const ArenaResult result = runArena({makeRobot("A", {""}), makeRobot("B", {""})}, options, nullptr);
+  options.jobs = 2;
+  // Battles are counted on the calling thread, in order, whatever thread
+  // fought them.
+  std::vector<int> counted;
+  const ArenaResult result = runArena({makeRobot("A", {""}), makeRobot("B", {""})}, options, nullptr,
+                                      [&counted](int done) { counted.push_back(done); });
+  EXPECT_EQ(counted, (std::vector<int>{1, 2, 3, 4}));
   ASSERT_EQ(result.robots.size(), 2u);
   EXPECT_EQ(result.robots[0].draws, 4);
   EXPECT_EQ(result.robots[0].wins, 0);
