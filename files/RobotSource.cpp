@@ -96,7 +96,9 @@ std::optional<RobotSource> readRobotSource(std::string_view text, ProgramReading
   bool inProgram = false;
   for (; i < lines.size() && !inProgram; ++i) {
     const std::string_view line = trimBlanks(lines[i]);
-    if (line.empty()) continue;
+    // A '#' line before "program:" is the author's note; after it every
+    // line belongs to the program, where '#' is an ordinary character.
+    if (line.empty() || line.front() == '#') continue;
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) {
       fail(error, i, "expected \"name: value\" or \"program:\", found \"" + std::string(line) + "\"");

@@ -16,7 +16,8 @@
 //   Fire
 //
 // Attribute lines may come in any order and be left out (they are then 0);
-// names are matched without regard to case. Every line after "program:" is a
+// names are matched without regard to case. Lines starting with "#" before
+// "program:" are comments and are skipped. Every line after "program:" is a
 // program line as it stands, only its trailing blanks removed.
 #pragma once
 

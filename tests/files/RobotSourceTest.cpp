@@ -102,6 +102,23 @@ TEST(RobotSource, EdgesThatAreAccepted) {
   EXPECT_EQ(parseRobotSource("program:\n" + exact40 + "     \n", error)->data.program[0], exact40);
 }
 
+TEST(RobotSource, HashLinesAreCommentsOnlyBeforeTheProgram) {
+  const std::string text =
+      "# Idea: a note for the reader,\n"
+      "   # indented too, and with a colon: armor: 99\n"
+      "armor: 5\n"
+      "#password: not this one\n"
+      "program:\n"
+      "# kept: a program line\n"
+      "Move\n";
+  std::string error;
+  const auto source = parseRobotSource(text, error);
+  ASSERT_TRUE(source.has_value()) << error;
+  EXPECT_EQ(source->data.armor, 5);
+  EXPECT_EQ(source->data.password, "");
+  EXPECT_EQ(source->data.program, (std::vector<std::string>{"# kept: a program line", "Move"}));
+}
+
 TEST(RobotSource, ShownFormReadsBackAndHidesThePassword) {
   RobotFileData d;
   d.credits = 5;
