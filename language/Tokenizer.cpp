@@ -14,9 +14,10 @@ constexpr bool isRelation(char c) { return c == '<' || c == '=' || c == '>'; }
 
 }  // namespace
 
-void tokenizeLine(GameState& state, std::string_view line) {
-  TokenSet& set = state.tokens;
-  set = state.initialTokens;
+void tokenizeLine(GameState& state, std::string_view line) { tokenizeInto(state.tokens, state.initialTokens, line); }
+
+void tokenizeInto(TokenSet& set, const TokenSet& initial, std::string_view line) {
+  set = initial;
 
   // A line may hold more tokens than the set has places; those past the
   // fifth are read and dropped.
