@@ -2,6 +2,7 @@
 // robot simulator uses it, and whole arena runs of five robots.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,8 +81,9 @@ void BM_StepIntoWall(benchmark::State& bench) {
 }
 BENCHMARK(BM_StepIntoWall);
 
-// The five robots of bench/arena/robots, 20 battles with seed 7 on one
-// thread: the run whose instructions per robot line the README gives.
+// The five robots of bench/arena/robots, 20 battles with seed 7 one after
+// the other on this thread: the run whose instructions per robot line the
+// README gives.
 void BM_FiveRobotRun(benchmark::State& bench, LineEngine engine) {
   std::vector<Robot> robots;
   for (const char* name : {"hunter", "scout", "counter", "sprayer", "turret"}) {
@@ -98,7 +100,13 @@ void BM_FiveRobotRun(benchmark::State& bench, LineEngine engine) {
   options.battles = 20;
   options.seed = 7;
   options.engine = engine;
-  for (auto _ : bench) benchmark::DoNotOptimize(arena::runArena(robots, options, nullptr).robots.size());
+  auto state = std::make_unique<GameState>();
+  HeadlessMachine machine;
+  for (auto _ : bench) {
+    for (int battle = 1; battle <= options.battles; ++battle) {
+      benchmark::DoNotOptimize(arena::runBattle(*state, machine, robots, options, battle).turns);
+    }
+  }
 }
 BENCHMARK_CAPTURE(BM_FiveRobotRun, decoded, LineEngine::Decoded)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FiveRobotRun, reference, LineEngine::Reference)->Unit(benchmark::kMillisecond);

@@ -11,9 +11,12 @@
 // KELVORS_DECODE_SEED=S starts from another seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -393,9 +396,9 @@ struct Side {
     v.counts = {state.arena.aliveCount, state.arena.rocketsInFlight};
     for (int t = 0; t < 6; ++t) {
       const Token& token = state.tokens.text[static_cast<std::size_t>(t)];
-      auto& out = v.tokens[static_cast<std::size_t>(t)];
-      out[0] = static_cast<char>(token.size);
-      for (std::size_t i = 0; i < token.size; ++i) out[i + 1] = token.chars[i];
+      auto& text = v.tokens[static_cast<std::size_t>(t)];
+      text[0] = static_cast<char>(token.size);
+      for (std::size_t i = 0; i < token.size; ++i) text[i + 1] = token.chars[i];
     }
     v.values = state.tokens.value;
     v.rng = state.rng.state();
