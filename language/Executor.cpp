@@ -66,9 +66,35 @@ std::int16_t* variableOf(GameState& s, int slot, const Token& token) {
   return &s.variables[static_cast<std::size_t>(slot)][static_cast<std::size_t>(*index)];
 }
 
-}  // namespace
+bool holds(Relation relation, std::int16_t left, std::int16_t right) {
+  switch (relation) {
+    case Relation::NotEqual:
+      return left != right;
+    case Relation::Equal:
+      return left == right;
+    case Relation::Less:
+      return left < right;
+    case Relation::Greater:
+      return left > right;
+    case Relation::Always:
+      break;
+  }
+  return true;
+}
 
-bool runOpeningCommand(Game& g, int slot, Command command) {
+// SCAN: the cell code at (column, row) into `target`, when the cell is in
+// the arena.
+void scanInto(const GameState& s, std::int16_t& target, std::int16_t column, std::int16_t row) {
+  if (column >= 0 && column < ArenaWidth && row >= 0 && row < ArenaHeight) target = s.arena.at(column, row);
+}
+
+// The steps of a line that both ways of executing it share. Kept out of
+// line: most lines need neither, and the line's own work stays lean.
+//
+// The commands carried out before any operand is read, BEEP to RETURN; the
+// others do nothing here. False when the line ends at once: FIRE without a
+// rocket.
+[[gnu::noinline]] bool runOpeningCommand(Game& g, int slot, Command command) {
   GameState& s = g.state;
   Robot& robot = s.roster[static_cast<std::size_t>(slot)];
   switch (command) {
@@ -111,8 +137,10 @@ bool runOpeningCommand(Game& g, int slot, Command command) {
   return true;
 }
 
-void runValueCommand(Game& g, int slot, Command command, std::int16_t value2, const Token& printed,
-                     std::uint8_t sendTo) {
+// The commands that take token 2's value, SEND to GOSUB; the others do
+// nothing here. SEND goes to the slots in `sendTo`, PRINT shows `printed`.
+[[gnu::noinline]] void runValueCommand(Game& g, int slot, Command command, std::int16_t value2, const Token& printed,
+                                       std::uint8_t sendTo) {
   GameState& s = g.state;
   Robot& robot = s.roster[static_cast<std::size_t>(slot)];
   switch (command) {
@@ -148,6 +176,8 @@ void runValueCommand(Game& g, int slot, Command command, std::int16_t value2, co
       break;
   }
 }
+
+}  // namespace
 
 Command commandOf(std::string_view word) { return Commands.find(word).value_or(Command::None); }
 

@@ -8,7 +8,6 @@
 
 #include "core/DecodedProgram.h"
 #include "core/GameState.h"
-#include "language/Operands.h"
 
 namespace kelvors {
 
@@ -40,39 +39,6 @@ Command commandOf(std::string_view word);
 Relation relationOf(std::string_view token);
 // The slots whose name, in capitals, is `capitals`: one bit per slot.
 std::uint8_t slotsNamed(const GameState& state, std::string_view capitals);
-
-// The steps of a line that both ways of executing it share.
-//
-// The commands carried out before any operand is read, BEEP to RETURN; the
-// others do nothing here. False when the line ends at once: FIRE without a
-// rocket.
-bool runOpeningCommand(Game& g, int slot, Command command);
-// The commands that take token 2's value, SEND to GOSUB; the others do
-// nothing here. SEND goes to the slots in `sendTo`, PRINT shows `printed`.
-void runValueCommand(Game& g, int slot, Command command, std::int16_t value2, const Token& printed,
-                     std::uint8_t sendTo);
-
-inline bool holds(Relation relation, std::int16_t left, std::int16_t right) {
-  switch (relation) {
-    case Relation::NotEqual:
-      return left != right;
-    case Relation::Equal:
-      return left == right;
-    case Relation::Less:
-      return left < right;
-    case Relation::Greater:
-      return left > right;
-    case Relation::Always:
-      break;
-  }
-  return true;
-}
-
-// SCAN: the cell code at (column, row) into `target`, when the cell is in
-// the arena.
-inline void scanInto(const GameState& s, std::int16_t& target, std::int16_t column, std::int16_t row) {
-  if (column >= 0 && column < ArenaWidth && row >= 0 && row < ArenaHeight) target = s.arena.at(column, row);
-}
 
 // Executes a line decoded before the battle for the robot in `slot` (0..4),
 // exactly as executeLine does the same line with the tokens `tokens`, and
