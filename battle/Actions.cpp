@@ -1,6 +1,7 @@
 #include "battle/Actions.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -111,6 +112,7 @@ void launchRocket(Game& g, int slot) {
     rocket.x = r.x;
     rocket.y = r.y;
     rocket.direction = r.aim & 7;
+    ++s.arena.rocketsInFlight;
     return;
   }
   // A full table loses the rocket.
@@ -118,8 +120,15 @@ void launchRocket(Game& g, int slot) {
 
 void moveRockets(Game& g) {
   GameState& s = g.state;
+  assert(s.arena.rocketsInFlight ==
+         std::count_if(s.arena.rockets.begin(), s.arena.rockets.end(), [](const Rocket& r) { return r.active != 0; }));
+  // Nothing in the pass launches a rocket, so it ends with the last one in
+  // flight at its start.
+  int left = s.arena.rocketsInFlight;
   for (Rocket& rocket : s.arena.rockets) {
+    if (left == 0) break;
     if (rocket.active == 0) continue;
+    --left;
     clearCell(g, rocket.x, rocket.y);
     scanNeighbours(s.arena, rocket.x, rocket.y);
     const std::uint8_t dir = rocket.direction & 7;
@@ -142,6 +151,8 @@ void moveRockets(Game& g) {
     if (rocket.active != 0) {
       putAtCell(g, rocket.x, rocket.y, s.images.rocket(dir), PutMode::Copy);
       s.arena.at(rocket.x, rocket.y) = cell::Rocket;
+    } else {
+      --s.arena.rocketsInFlight;
     }
   }
 }

@@ -47,6 +47,7 @@ void placeRobots(Game& g) {
   for (auto& vars : s.variables) vars.fill(0);
   // Only the flag: a free rocket slot's other fields mean nothing.
   for (auto& rocket : s.arena.rockets) rocket.active = 0;
+  s.arena.rocketsInFlight = 0;
 }
 
 void placeBarriers(Game& g) {

@@ -1,9 +1,11 @@
 #include "battle/Turn.h"
 
 #include <string_view>
+#include <type_traits>
 
 #include "battle/Actions.h"
 #include "battle/ArenaSetup.h"
+#include "language/Decoder.h"
 #include "language/Executor.h"
 #include "language/Tokenizer.h"
 #include "platform/Platform.h"
@@ -33,9 +35,81 @@ WinnerAnswer announceWinner(Game& g, TurnListener& listener) {
   return answer;
 }
 
+// Each living robot's line in slot order: `run` executes it, then the line
+// advances. Only a listener that follows lines hears of each.
+template <bool Follow, typename RunLine>
+void forEachRobotLine(Game& g, TurnListener& listener, RunLine run) {
+  for (int slot = 0; slot < RosterSize; ++slot) {
+    Robot& robot = g.state.roster[static_cast<std::size_t>(slot)];
+    if (robot.alive == 0) continue;
+    int line = 0;
+    bool stalled = false;
+    if constexpr (Follow) {
+      listener.beforeLine(slot);
+      line = robot.line;
+      stalled = robot.stallTurns > 0;
+    }
+    run(slot, std::bool_constant<Follow>{});
+    advanceLine(robot);
+    if constexpr (Follow) listener.afterLine(slot, line, stalled);
+  }
+}
+
+template <typename RunLine>
+void forEachRobotLine(Game& g, TurnListener& listener, RunLine run) {
+  if (listener.followsLines()) {
+    forEachRobotLine<true>(g, listener, run);
+  } else {
+    forEachRobotLine<false>(g, listener, run);
+  }
+}
+
+void runReferenceLines(Game& g, TurnListener& listener) {
+  GameState& s = g.state;
+  forEachRobotLine(g, listener, [&g, &s](int slot, auto) {
+    const Robot& robot = s.roster[static_cast<std::size_t>(slot)];
+    tokenizeLine(s, robot.line <= ProgramLines ? std::string_view(robot.program[robot.line]) : std::string_view());
+    g.io.speaker.noSound();
+    executeLine(g, slot);
+  });
+}
+
+// The token set after a line is the line's tokens, or those of the last
+// line a block scan read, with the operand values the line computed. A
+// listener that does not follow lines cannot look at it before the turn
+// ends, so then a line sets only the values, and the texts of the last line
+// are put in once after all the robots have run.
+void runDecodedLines(Game& g, TurnListener& listener) {
+  GameState& s = g.state;
+  const TokenSet* texts = nullptr;
+  forEachRobotLine(g, listener, [&g, &s, &texts](int slot, auto follow) {
+    auto take = [&s, &texts](const TokenSet& tokens) {
+      texts = &tokens;
+      if constexpr (decltype(follow)::value) {
+        s.tokens = tokens;
+      } else {
+        s.tokens.value = tokens.value;
+      }
+    };
+    // Silenced before the tokens are set rather than after: nothing hears
+    // the difference, and the line's work then stays in registers.
+    g.io.speaker.noSound();
+    const std::size_t line = currentDecodedIndex(s, slot);
+    const TokenSet& tokens = s.decoded.tokens[static_cast<std::size_t>(slot)][line];
+    take(tokens);
+    if (const TokenSet* scanned =
+            executeDecodedLine(g, slot, s.decoded.lines[static_cast<std::size_t>(slot)][line], tokens)) {
+      take(*scanned);
+    }
+  });
+  if (texts != nullptr) s.tokens.text = texts->text;
+}
+
 }  // namespace
 
-void runTurn(Game& g, TurnListener& listener) {
+void runTurn(Game& g, TurnListener& listener) { runTurn(g, listener, LineEngine::Decoded); }
+
+void runTurn(Game& g, TurnListener& listener, LineEngine engine) {
   GameState& s = g.state;
   s.battle.turnCounter += 1;
 
@@ -44,18 +118,10 @@ void runTurn(Game& g, TurnListener& listener) {
     if (announceWinner(g, listener) == WinnerAnswer::EndNow) return;
   }
 
-  for (int slot = 0; slot < RosterSize; ++slot) {
-    Robot& robot = s.roster[static_cast<std::size_t>(slot)];
-    if (robot.alive == 0) continue;
-    listener.beforeLine(slot);
-    const int line = robot.line;
-    const bool stalled = robot.stallTurns > 0;
-    tokenizeLine(
-        s, line <= ProgramLines ? std::string_view(robot.program[static_cast<std::size_t>(line)]) : std::string_view());
-    g.io.speaker.noSound();
-    executeLine(g, slot);
-    advanceLine(robot);
-    listener.afterLine(slot, line, stalled);
+  if (engine == LineEngine::Decoded) {
+    runDecodedLines(g, listener);
+  } else {
+    runReferenceLines(g, listener);
   }
 
   moveRockets(g);
@@ -79,6 +145,7 @@ void statusPass(Game& g) {
 }
 
 void beginTurns(GameState& state) {
+  forgetDecodedPrograms(state);
   state.battle.winnerCheck = 1;
   state.battle.turnCounter = 0;
 }

@@ -18,7 +18,12 @@ enum class WinnerAnswer : std::uint8_t {
 
 class TurnListener {
  public:
+  // A listener that does not follow lines is told only of the winner and of
+  // the rockets: the turn skips the two calls per line.
+  explicit TurnListener(bool followsLines = true) : followsLines_(followsLines) {}
   virtual ~TurnListener() = default;
+  bool followsLines() const { return followsLines_; }
+
   // Exactly one robot is left, for the first time in the battle. The winner
   // is credited whatever the answer.
   virtual WinnerAnswer winnerFound(int /*slot*/) { return WinnerAnswer::Continue; }
@@ -29,12 +34,23 @@ class TurnListener {
   virtual void afterLine(int /*slot*/, int /*executedLine*/, bool /*stalled*/) {}
   // After the rockets' flight of the turn and the speaker's silence.
   virtual void afterRockets() {}
+
+ private:
+  bool followsLines_;
 };
+
+// How the turn runs a robot's line: from the program decoded when the
+// battle started, or by cutting the line into tokens and reading them as it
+// goes, which is slower and kept as the reference the decoded lines must
+// match in every observable way.
+enum class LineEngine : std::uint8_t { Decoded, Reference };
 
 // The rules of one turn: the turn counter, the winner check, each living
 // robot's line in slot order (tokenise, silence, execute, advance), then the
 // rockets' flight and silence. Keys, delay and clock are the caller's.
+// A robot's program is decoded on its first line after beginTurns.
 void runTurn(Game& g, TurnListener& listener);
+void runTurn(Game& g, TurnListener& listener, LineEngine engine);
 
 // True when exactly one robot is left and it has not been announced: the
 // next turn starts by announcing it.
@@ -46,7 +62,8 @@ void layOutBattle(Game& g);
 // The status pass before the first turn: a robot that starts without
 // energy is destroyed here.
 void statusPass(Game& g);
-// Ready for turn 1: winner still to be announced, turn counter 0.
+// Ready for turn 1: winner still to be announced, turn counter 0, and the
+// programs to be decoded afresh as they stand now.
 void beginTurns(GameState& state);
 
 }  // namespace kelvors

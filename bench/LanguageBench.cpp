@@ -68,8 +68,9 @@ void setUp(GameState& state, arena::HeadlessMachine& machine, const std::vector<
 }
 
 // Robot lines per second: the battle turn alone, with robots sturdy enough
-// to keep five of them fighting for a long time.
-void BM_RobotLines(benchmark::State& bench) {
+// to keep five of them fighting for a long time; lines decoded at the
+// battle's start, or read token by token as the reference does.
+void BM_RobotLines(benchmark::State& bench, LineEngine engine) {
   auto state = std::make_unique<GameState>();
   auto machine = std::make_unique<arena::HeadlessMachine>();
   machine->console.setOutputSink([](std::string_view) {});
@@ -80,20 +81,22 @@ void BM_RobotLines(benchmark::State& bench) {
   CountingListener listener;
   for (auto _ : bench) {
     if (state->arena.aliveCount < 2 || state->battle.turnCounter >= 20000) setUp(*state, *machine, robots, ++seed);
-    runTurn(game, listener);
+    runTurn(game, listener, engine);
   }
   bench.counters["lines/s"] = benchmark::Counter(static_cast<double>(listener.lines), benchmark::Counter::kIsRate);
   bench.counters["robots alive"] = state->arena.aliveCount;
 }
-BENCHMARK(BM_RobotLines);
+BENCHMARK_CAPTURE(BM_RobotLines, decoded, LineEngine::Decoded);
+BENCHMARK_CAPTURE(BM_RobotLines, reference, LineEngine::Reference);
 
 // Whole battles as kelvors-arena runs them, without a log.
-void BM_ArenaBattles(benchmark::State& bench) {
+void BM_ArenaBattles(benchmark::State& bench, LineEngine engine) {
   auto state = std::make_unique<GameState>();
   auto machine = std::make_unique<arena::HeadlessMachine>();
   const std::vector<Robot> robots = fiveRobots(16);
   arena::ArenaOptions options;
   options.seed = 2026;
+  options.engine = engine;
   int battle = 0;
   std::int64_t turns = 0;
   for (auto _ : bench) {
@@ -104,7 +107,8 @@ void BM_ArenaBattles(benchmark::State& bench) {
   bench.counters["battles/s"] = benchmark::Counter(static_cast<double>(battle), benchmark::Counter::kIsRate);
   bench.counters["turns/battle"] = static_cast<double>(turns) / std::max(battle, 1);
 }
-BENCHMARK(BM_ArenaBattles)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ArenaBattles, decoded, LineEngine::Decoded)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ArenaBattles, reference, LineEngine::Reference)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,4 +3,5 @@
 if(KELVORS_BENCH)
   add_executable(bench_arena bench/arena/ArenaBench.cpp)
   target_link_libraries(bench_arena PRIVATE kelvors_arena benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(bench_arena PRIVATE KELVORS_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()

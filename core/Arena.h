@@ -44,6 +44,9 @@ struct Arena {
   std::array<std::array<std::uint8_t, ArenaHeight>, ArenaWidth> cells{};
   std::array<std::uint8_t, 8> neighbours{};
   std::array<Rocket, RocketSlots> rockets{};  // slots 1..20 are rockets[0..19]
+  // How many rockets are active: the flight pass of a turn without rockets
+  // looks at no slot. Whoever sets or clears a slot's flag keeps it true.
+  std::uint8_t rocketsInFlight = 0;
   std::uint8_t aliveCount = 0;
 
   std::uint8_t& at(int x, int y) { return cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]; }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/Arena.h"
+#include "core/DecodedProgram.h"
 #include "core/ImageSet.h"
 #include "core/Random.h"
 #include "core/Robot.h"
@@ -40,6 +41,7 @@ struct GameState {
   RobotVariables variables{};
   TokenSet tokens;
   TokenSet initialTokens;
+  DecodedPrograms decoded;
   ImageSet images;
   BattleState battle;
   Random rng;

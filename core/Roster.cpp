@@ -64,6 +64,7 @@ void resetRoster(GameState& state) {
   writeDefaultRobot(state.roster[0], state.settings.defaultRobotPassword);
 
   for (auto& rocket : state.arena.rockets) rocket = Rocket{};
+  state.arena.rocketsInFlight = 0;
 
   state.initialTokens = TokenSet{};
   state.tokens = state.initialTokens;

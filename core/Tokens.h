@@ -49,7 +49,9 @@ struct Token {
   bool operator==(const Token& other) const { return *this == other.view(); }
 };
 
-struct TokenSet {
+// Aligned so that copying a whole set, as the battle does for every line,
+// moves it in a few wide pieces.
+struct alignas(16) TokenSet {
   std::array<Token, 6> text{};          // tokens 1..5 at [1..5]
   std::array<std::int16_t, 6> value{};  // operand values 1..5 at [1..5]
 };

@@ -7,33 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kelvors {
+#include "core/DecodedProgram.h"
 
-enum class Command : std::uint8_t {
-  None,
-  Beep,
-  Clear,
-  Move,
-  Backup,
-  Spill,
-  Fire,
-  Done,
-  Return,
-  Send,
-  Turn,
-  Goto,
-  Print,
-  Wait,
-  SetAim,
-  Gosub,
-  If,
-  Endif,
-  Repeat,
-  Until,
-  Add,
-  Subtract,
-  Scan,
-};
+namespace kelvors {
 
 // What a command makes of one of its operand tokens.
 enum class Operand : std::uint8_t {

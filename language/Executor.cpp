@@ -11,6 +11,7 @@
 #include "language/Commands.h"
 #include "language/Operands.h"
 #include "language/Tokenizer.h"
+#include "language/WordTable.h"
 #include "platform/Platform.h"
 #include "ui/KeyHelpers.h"
 
@@ -18,10 +19,14 @@ namespace kelvors {
 
 namespace {
 
-Command commandOf(const Token& token) {
-  const CommandEntry* entry = findCommand(token.view());
-  return entry != nullptr ? entry->command : Command::None;
+// The command table looked up in one step: every robot line starts here.
+constexpr std::array<Word<Command>, Commands.size()> commandWords() {
+  std::array<Word<Command>, Commands.size()> words{};
+  for (std::size_t i = 0; i < Commands.size(); ++i) words[i] = {Commands[i].word, Commands[i].command};
+  return words;
 }
+
+constexpr WordTable<Command, Commands.size(), 64> CommandWords{commandWords()};
 
 bool sameNameInCapitals(std::string_view name, std::string_view capitals) {
   if (name.size() != capitals.size()) return false;
@@ -30,14 +35,6 @@ bool sameNameInCapitals(std::string_view name, std::string_view capitals) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (c != capitals[i]) return false;
   }
-  return true;
-}
-
-bool conditionHolds(const Token& relation, std::int16_t left, std::int16_t right) {
-  if (relation == "<>") return left != right;
-  if (relation == "=") return left == right;
-  if (relation == "<") return left < right;
-  if (relation == ">") return left > right;
   return true;
 }
 
@@ -68,13 +65,135 @@ std::int16_t* variableOf(GameState& s, int slot, const Token& token) {
   return &s.variables[static_cast<std::size_t>(slot)][static_cast<std::size_t>(*index)];
 }
 
+bool holds(Relation relation, std::int16_t left, std::int16_t right) {
+  switch (relation) {
+    case Relation::NotEqual:
+      return left != right;
+    case Relation::Equal:
+      return left == right;
+    case Relation::Less:
+      return left < right;
+    case Relation::Greater:
+      return left > right;
+    case Relation::Always:
+      break;
+  }
+  return true;
+}
+
+// SCAN: the cell code at (column, row) into `target`, when the cell is in
+// the arena.
+void scanInto(const GameState& s, std::int16_t& target, std::int16_t column, std::int16_t row) {
+  if (column >= 0 && column < ArenaWidth && row >= 0 && row < ArenaHeight) target = s.arena.at(column, row);
+}
+
+// The steps of a line that both ways of executing it share. Kept out of
+// line: most lines need neither, and the line's own work stays lean.
+//
+// The commands carried out before any operand is read, BEEP to RETURN; the
+// others do nothing here. False when the line ends at once: FIRE without a
+// rocket.
+[[gnu::noinline]] bool runOpeningCommand(Game& g, int slot, Command command) {
+  GameState& s = g.state;
+  Robot& robot = s.roster[static_cast<std::size_t>(slot)];
+  switch (command) {
+    case Command::Beep:
+      beep(g);
+      break;
+    case Command::Clear:
+      s.variables[static_cast<std::size_t>(slot)].fill(0);
+      break;
+    case Command::Move:
+      stepRobot(g, slot, 0);
+      break;
+    case Command::Backup:
+      stepRobot(g, slot, 4);
+      break;
+    case Command::Spill:
+      spillCream(g, slot);
+      break;
+    case Command::Fire:
+      if (robot.rocketSupply < 1) return false;
+      robot.rocketSupply = static_cast<std::int16_t>(robot.rocketSupply - 1);
+      launchRocket(g, slot);
+      moveRockets(g);
+      drawRobot(g, slot, PutMode::Copy);
+      break;
+    case Command::Done:
+      robot.line = 0;
+      break;
+    case Command::Return:
+      // With nothing to return to, the next line simply follows.
+      if (robot.returnDepth > 0 && robot.returnDepth <= ReturnStackSize) {
+        robot.line = robot.returnStack[robot.returnDepth];
+        robot.returnStack[robot.returnDepth] = 1;
+        robot.returnDepth = static_cast<std::uint8_t>(robot.returnDepth - 1);
+      }
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+// The commands that take token 2's value, SEND to GOSUB; the others do
+// nothing here. SEND goes to the slots in `sendTo`, PRINT shows `printed`.
+[[gnu::noinline]] void runValueCommand(Game& g, int slot, Command command, std::int16_t value2, const Token& printed,
+                                       std::uint8_t sendTo) {
+  GameState& s = g.state;
+  Robot& robot = s.roster[static_cast<std::size_t>(slot)];
+  switch (command) {
+    case Command::Send:
+      for (int other = 0; other < RosterSize; ++other) {
+        if ((sendTo >> other & 1) != 0) s.variables[static_cast<std::size_t>(other)][0] = value2;
+      }
+      break;
+    case Command::Turn:
+      turnRobot(g, slot, static_cast<std::int8_t>(static_cast<std::uint8_t>(value2 & 0xFF)));
+      break;
+    case Command::Goto:
+      if (value2 >= 1 && value2 <= ProgramLines) robot.line = static_cast<std::uint8_t>(value2 - 1);
+      break;
+    case Command::Print:
+      print(g, printed, value2);
+      break;
+    case Command::Wait:
+      waitKey(g.io);
+      break;
+    case Command::SetAim:
+      if (value2 >= 0 && value2 <= 7) robot.aim = static_cast<std::uint8_t>(value2);
+      drawRobot(g, slot, PutMode::Copy);
+      break;
+    case Command::Gosub:
+      if (value2 >= 1 && value2 <= ProgramLines) {
+        if (robot.returnDepth < ReturnStackSize) robot.returnDepth = static_cast<std::uint8_t>(robot.returnDepth + 1);
+        robot.returnStack[robot.returnDepth] = robot.line;
+        robot.line = static_cast<std::uint8_t>(value2 - 1);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
-int lastRunLine(const Robot& robot) { return robot.maxMemory < ProgramLines ? robot.maxMemory : ProgramLines; }
+Command commandOf(std::string_view word) { return CommandWords.find(word).value_or(Command::None); }
 
-void advanceLine(Robot& robot) {
-  robot.line = static_cast<std::uint8_t>(robot.line + 1);
-  if (robot.line > lastRunLine(robot)) robot.line = 1;
+Relation relationOf(std::string_view token) {
+  if (token == "<>") return Relation::NotEqual;
+  if (token == "=") return Relation::Equal;
+  if (token == "<") return Relation::Less;
+  if (token == ">") return Relation::Greater;
+  return Relation::Always;
+}
+
+std::uint8_t slotsNamed(const GameState& state, std::string_view capitals) {
+  std::uint8_t slots = 0;
+  for (int slot = 0; slot < RosterSize; ++slot) {
+    if (sameNameInCapitals(state.roster[static_cast<std::size_t>(slot)].name, capitals)) slots |= 1u << slot;
+  }
+  return slots;
 }
 
 void skipToEndif(Game& g, int slot) {
@@ -125,92 +244,22 @@ void executeLine(Game& g, int slot) {
     return;
   }
 
-  const Command command = commandOf(t.text[1]);
+  const Command command = commandOf(t.text[1].view());
 
-  if (command == Command::Beep) beep(g);
-
-  switch (command) {
-    case Command::Clear:
-      s.variables[static_cast<std::size_t>(slot)].fill(0);
-      break;
-    case Command::Move:
-      stepRobot(g, slot, 0);
-      break;
-    case Command::Backup:
-      stepRobot(g, slot, 4);
-      break;
-    case Command::Spill:
-      spillCream(g, slot);
-      break;
-    case Command::Fire:
-      if (robot.rocketSupply < 1) return;
-      robot.rocketSupply = static_cast<std::int16_t>(robot.rocketSupply - 1);
-      launchRocket(g, slot);
-      moveRockets(g);
-      drawRobot(g, slot, PutMode::Copy);
-      break;
-    case Command::Done:
-      robot.line = 0;
-      break;
-    case Command::Return:
-      // With nothing to return to, the next line simply follows.
-      if (robot.returnDepth > 0 && robot.returnDepth <= ReturnStackSize) {
-        robot.line = robot.returnStack[robot.returnDepth];
-        robot.returnStack[robot.returnDepth] = 1;
-        robot.returnDepth = static_cast<std::uint8_t>(robot.returnDepth - 1);
-      }
-      break;
-    default:
-      break;
-  }
+  if (!runOpeningCommand(g, slot, command)) return;
 
   // The copy in t.value[] is what the language keeps for the line; locals
   // are used because block matching may replace the token set.
   const std::int16_t value2 = operandValue(g, t.text[2].view(), slot);
   t.value[2] = value2;
 
-  switch (command) {
-    case Command::Send: {
-      const std::string_view target = t.text[3].view();
-      for (int other = 0; other < RosterSize; ++other) {
-        if (sameNameInCapitals(s.roster[static_cast<std::size_t>(other)].name, target)) {
-          s.variables[static_cast<std::size_t>(other)][0] = value2;
-        }
-      }
-      break;
-    }
-    case Command::Turn:
-      turnRobot(g, slot, static_cast<std::int8_t>(static_cast<std::uint8_t>(value2 & 0xFF)));
-      break;
-    case Command::Goto:
-      if (value2 >= 1 && value2 <= ProgramLines) robot.line = static_cast<std::uint8_t>(value2 - 1);
-      break;
-    case Command::Print:
-      print(g, t.text[2], value2);
-      break;
-    case Command::Wait:
-      waitKey(g.io);
-      break;
-    case Command::SetAim:
-      if (value2 >= 0 && value2 <= 7) robot.aim = static_cast<std::uint8_t>(value2);
-      drawRobot(g, slot, PutMode::Copy);
-      break;
-    case Command::Gosub:
-      if (value2 >= 1 && value2 <= ProgramLines) {
-        if (robot.returnDepth < ReturnStackSize) robot.returnDepth = static_cast<std::uint8_t>(robot.returnDepth + 1);
-        robot.returnStack[robot.returnDepth] = robot.line;
-        robot.line = static_cast<std::uint8_t>(value2 - 1);
-      }
-      break;
-    default:
-      break;
-  }
+  runValueCommand(g, slot, command, value2, t.text[2], command == Command::Send ? slotsNamed(s, t.text[3].view()) : 0);
 
   const std::int16_t value4 = operandValue(g, t.text[4].view(), slot);
   t.value[4] = value4;
 
   if (command == Command::If || command == Command::Until) {
-    if (!conditionHolds(t.text[3], value2, value4)) {
+    if (!holds(relationOf(t.text[3].view()), value2, value4)) {
       if (command == Command::If) {
         skipToEndif(g, slot);
       } else {
@@ -235,13 +284,73 @@ void executeLine(Game& g, int slot) {
       if (std::int16_t* target = variableOf(s, slot, t.text[2])) *target = wrap16(*target - value3);
       break;
     case Command::Scan:
-      if (value2 >= 0 && value2 < ArenaWidth && value3 >= 0 && value3 < ArenaHeight) {
-        if (std::int16_t* target = variableOf(s, slot, t.text[4])) *target = s.arena.at(value2, value3);
-      }
+      if (std::int16_t* target = variableOf(s, slot, t.text[4])) scanInto(s, *target, value2, value3);
       break;
     default:
       break;
   }
+}
+
+const TokenSet* executeDecodedLine(Game& g, int slot, const DecodedLine& line, const TokenSet& tokens) {
+  GameState& s = g.state;
+  const auto index = static_cast<std::size_t>(slot);
+  Robot& robot = s.roster[index];
+  TokenSet& t = s.tokens;
+
+  if (robot.stallTurns > 0) {
+    robot.stallTurns = static_cast<std::int16_t>(robot.stallTurns - 1);
+    robot.line = static_cast<std::uint8_t>(robot.line - 1);
+    return nullptr;
+  }
+
+  // Most lines have no command of the first two groups, and most operands
+  // are constants (absent tokens among them): both are told by one test.
+  const Command command = line.command;
+  if (command >= Command::Beep && command <= Command::Return && !runOpeningCommand(g, slot, command)) return nullptr;
+  auto valueOf = [&g, slot](const DecodedOperand& operand) {
+    return operand.kind == OperandKind::Constant ? operand.value : readOperand(g, operand, slot);
+  };
+
+  const std::int16_t value2 = valueOf(line.value2);
+  t.value[2] = value2;
+  if (command >= Command::Send && command <= Command::Gosub) {
+    runValueCommand(g, slot, command, value2, tokens.text[2], line.sendTo);
+  }
+
+  const std::int16_t value4 = valueOf(line.value4);
+  t.value[4] = value4;
+
+  if (command == Command::If || command == Command::Until) {
+    if (!holds(line.relation, value2, value4)) {
+      // The block scan's end was found when the program was decoded.
+      robot.line = line.jumpLine;
+      if (line.jumpTokens != NoScanTokens) return &s.decoded.tokens[index][line.jumpTokens];
+    }
+    return nullptr;
+  }
+
+  const std::int16_t value3 = valueOf(line.value3);
+  t.value[3] = value3;
+
+  if (line.effect == Effect::None) return nullptr;
+  std::int16_t& target = s.variables[index][line.target];
+  switch (line.effect) {
+    case Effect::Assign:
+      target = value3;
+      break;
+    case Effect::Add:
+      target = wrap16(target + value3);
+      break;
+    case Effect::Subtract:
+      target = wrap16(target - value3);
+      break;
+    case Effect::Scan:
+      scanInto(s, target, value2, value3);
+      break;
+    case Effect::None:
+      break;
+  }
+  return nullptr;
 }
 
 }  // namespace kelvors

@@ -3,11 +3,16 @@
 // battle turn advances it after every line.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
+#include "core/DecodedProgram.h"
 #include "core/GameState.h"
 
 namespace kelvors {
 
-// Executes the line held in the token set for the robot in `slot` (0..4).
+// Executes the line held in the token set for the robot in `slot` (0..4),
+// reading every token as it goes: the reference for the decoded lines.
 void executeLine(Game& g, int slot);
 
 // A false IF: moves the robot's line to the matching ENDIF (0 when there is
@@ -19,10 +24,28 @@ void backToRepeat(Game& g, int slot);
 
 // The highest line a robot runs: its memory, never beyond the 100 lines a
 // program has (a robot file may claim more).
-int lastRunLine(const Robot& robot);
+inline int lastRunLine(const Robot& robot) { return robot.maxMemory < ProgramLines ? robot.maxMemory : ProgramLines; }
 
 // The line advance after each executed line: one on, and back to line 1
 // past the last line that runs.
-void advanceLine(Robot& robot);
+inline void advanceLine(Robot& robot) {
+  robot.line = static_cast<std::uint8_t>(robot.line + 1);
+  if (robot.line > lastRunLine(robot)) robot.line = 1;
+}
+
+// The command a first token names (token texts are in capitals).
+Command commandOf(std::string_view word);
+// The comparison an IF or UNTIL makes with its third token.
+Relation relationOf(std::string_view token);
+// The slots whose name, in capitals, is `capitals`: one bit per slot.
+std::uint8_t slotsNamed(const GameState& state, std::string_view capitals);
+
+// Executes a line decoded before the battle for the robot in `slot` (0..4),
+// exactly as executeLine does the same line with the tokens `tokens`, and
+// writes the operand values it computes into the token set. Where
+// executeLine's block scan would leave another line's tokens in the token
+// set, gives that line's decoded tokens for the caller to put there; else
+// nothing.
+const TokenSet* executeDecodedLine(Game& g, int slot, const DecodedLine& line, const TokenSet& tokens);
 
 }  // namespace kelvors

@@ -6,11 +6,13 @@
 #include <optional>
 #include <string_view>
 
+#include "core/DecodedProgram.h"
 #include "core/GameState.h"
 
 namespace kelvors {
 
-// The value of `token` (in capitals) for the robot in `slot` (0..4).
+// The value of `token` (in capitals) for the robot in `slot` (0..4), read
+// from the token itself as the line runs.
 // GETBUFFER clears the message buffer, GETKEY clears the robot's lastKey and
 // RANDOM draws from the program's generator.
 std::int16_t operandValue(Game& g, std::string_view token, int slot);
@@ -26,5 +28,61 @@ bool isKeyword(std::string_view token);
 // The variable a token names by its first character: "@" is 0 (the message
 // buffer), "A".."Z" are 1..26; anything else names none.
 std::optional<int> variableIndex(std::string_view token);
+
+// What `token` (in capitals) stands for, found once before the battle.
+DecodedOperand decodeOperand(std::string_view token);
+
+// The value of a decoded operand for the robot in `slot` at this moment,
+// with the side effects operandValue has. A sensor reads the arena's cells
+// itself; only the operands that need the surroundings look at them.
+inline std::int16_t readOperand(Game& g, const DecodedOperand& operand, int slot) {
+  GameState& s = g.state;
+  const auto index = static_cast<std::size_t>(slot);
+  switch (operand.kind) {
+    case OperandKind::Constant:
+      return operand.value;
+    case OperandKind::Variable:
+      return s.variables[index][static_cast<std::size_t>(operand.value)];
+    case OperandKind::Neighbour: {
+      const Robot& r = s.roster[index];
+      const Step step = DirectionSteps[static_cast<std::size_t>((r.aim + operand.value) & 7)];
+      return s.arena.at(r.x + step.dx, r.y + step.dy);
+    }
+    case OperandKind::Count: {
+      const Robot& r = s.roster[index];
+      std::int16_t count = 0;
+      for (const Step step : DirectionSteps)
+        count = static_cast<std::int16_t>(count + (s.arena.at(r.x + step.dx, r.y + step.dy) == operand.value));
+      return count;
+    }
+    case OperandKind::Random:
+      return static_cast<std::int16_t>(s.rng.random(8));
+    case OperandKind::GetAim:
+      return s.roster[index].aim;
+    case OperandKind::CreamSupply:
+      return s.roster[index].creamSupply;
+    case OperandKind::RocketSupply:
+      return s.roster[index].rocketSupply;
+    case OperandKind::Alive:
+      return s.arena.aliveCount;
+    case OperandKind::GetX:
+      return s.roster[index].x;
+    case OperandKind::GetY:
+      return s.roster[index].y;
+    case OperandKind::GetBuffer: {
+      std::int16_t& buffer = s.variables[index][0];
+      const std::int16_t value = buffer;
+      buffer = 0;
+      return value;
+    }
+    case OperandKind::GetKey: {
+      Robot& r = s.roster[index];
+      const std::int16_t value = r.lastKey;
+      r.lastKey = 0;
+      return value;
+    }
+  }
+  return 0;
+}
 
 }  // namespace kelvors

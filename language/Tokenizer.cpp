@@ -30,9 +30,11 @@ struct TokenFiller {
 
 }  // namespace
 
-void tokenizeLine(GameState& state, std::string_view line) {
-  state.tokens = state.initialTokens;
-  walkTokens(line, TokenFiller{state.tokens, line});
+void tokenizeLine(GameState& state, std::string_view line) { tokenizeInto(state.tokens, state.initialTokens, line); }
+
+void tokenizeInto(TokenSet& set, const TokenSet& initial, std::string_view line) {
+  set = initial;
+  walkTokens(line, TokenFiller{set, line});
 }
 
 }  // namespace kelvors

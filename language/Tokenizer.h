@@ -70,4 +70,7 @@ constexpr void walkTokens(std::string_view line, Visitor&& visitor) {
 // most 20 characters, in capitals) and resets the five operand values.
 void tokenizeLine(GameState& state, std::string_view line);
 
+// The same into any token set, starting from `initial`.
+void tokenizeInto(TokenSet& set, const TokenSet& initial, std::string_view line);
+
 }  // namespace kelvors

@@ -1,6 +1,11 @@
 // How fast the battle physics runs with a screen that draws nothing, as the
-// robot simulator uses it.
+// robot simulator uses it, and whole arena runs of five robots.
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "battle/Actions.h"
 #include "battle/ArenaSetup.h"
@@ -75,6 +80,36 @@ void BM_StepIntoWall(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_StepIntoWall);
+
+// The five robots of bench/arena/robots, 20 battles with seed 7 one after
+// the other on this thread: the run whose instructions per robot line the
+// README gives.
+void BM_FiveRobotRun(benchmark::State& bench, LineEngine engine) {
+  std::vector<Robot> robots;
+  for (const char* name : {"hunter", "scout", "counter", "sprayer", "turret"}) {
+    std::string error;
+    std::optional<Robot> robot =
+        arena::loadRobot(std::string(KELVORS_SOURCE_DIR) + "/bench/arena/robots/" + name + ".txt", error);
+    if (!robot) {
+      bench.SkipWithError(error.c_str());
+      return;
+    }
+    robots.push_back(std::move(*robot));
+  }
+  arena::ArenaOptions options;
+  options.battles = 20;
+  options.seed = 7;
+  options.engine = engine;
+  auto state = std::make_unique<GameState>();
+  HeadlessMachine machine;
+  for (auto _ : bench) {
+    for (int battle = 1; battle <= options.battles; ++battle) {
+      benchmark::DoNotOptimize(arena::runBattle(*state, machine, robots, options, battle).turns);
+    }
+  }
+}
+BENCHMARK_CAPTURE(BM_FiveRobotRun, decoded, LineEngine::Decoded)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FiveRobotRun, reference, LineEngine::Reference)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvors

@@ -35,6 +35,7 @@ class Rockets : public BattleFixture {
                     static_cast<std::uint8_t>(direction),
                     static_cast<std::int8_t>(range),
                     40};
+    ++state.arena.rocketsInFlight;
     state.arena.at(x, y) = cell::Rocket;
     return rocket;
   }
@@ -183,6 +184,7 @@ TEST_F(Rockets, AFullTableLosesTheRocketButEveryRocketStillFlies) {
 TEST_F(Rockets, LaunchFillsTheFirstFreeSlotFromTheShooter) {
   Robot& r = shooter(3, 8, 9, 6, 77, 55);
   state.arena.rockets[0].active = 1;
+  state.arena.rocketsInFlight = 1;
   launchRocket(game, 3);
   const Rocket& rocket = state.arena.rockets[1];
   EXPECT_EQ(rocket.active, 1);

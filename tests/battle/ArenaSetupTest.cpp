@@ -80,6 +80,7 @@ TEST_F(ArenaSetup, PlaceRobotsResetsBattleFieldsVariablesAndRocketFlagsOnly) {
   empty.stallTurns = 8;
   for (auto& vars : state.variables) vars.fill(5);
   for (auto& rocket : state.arena.rockets) rocket = Rocket{1, 3, 4, 6, 9, 50};
+  state.arena.rocketsInFlight = RocketSlots;
 
   placeRobots(game);
 
@@ -105,6 +106,7 @@ TEST_F(ArenaSetup, PlaceRobotsResetsBattleFieldsVariablesAndRocketFlagsOnly) {
   for (const auto& vars : state.variables) {
     for (auto v : vars) EXPECT_EQ(v, 0);
   }
+  EXPECT_EQ(state.arena.rocketsInFlight, 0);
   for (const auto& rocket : state.arena.rockets) {
     EXPECT_EQ(rocket.active, 0);
     EXPECT_EQ(rocket.direction, 6);  // the rest of a free slot is left alone

@@ -42,6 +42,7 @@ TEST(Roster, ResetLeavesTheBuiltInRobotInSlotOneAndEmptiesTheRest) {
   GameState state;
   for (int i = 0; i < RosterSize; ++i) scribble(state.roster[static_cast<std::size_t>(i)], i);
   state.arena.rockets[5] = Rocket{1, 3, 4, 6, 7, 30};
+  state.arena.rocketsInFlight = 1;
   state.tokens.text[2] = "FIRE";
   state.tokens.value[3] = 17;
   state.initialTokens.text[1] = "X";
@@ -92,6 +93,7 @@ TEST(Roster, ResetLeavesTheBuiltInRobotInSlotOneAndEmptiesTheRest) {
     for (int j = 1; j <= ProgramLines; ++j) EXPECT_EQ(r.program[static_cast<std::size_t>(j)], "");
   }
 
+  EXPECT_EQ(state.arena.rocketsInFlight, 0);
   for (const Rocket& rocket : state.arena.rockets) {
     EXPECT_EQ(rocket.active, 0);
     EXPECT_EQ(rocket.x, 0);

@@ -279,6 +279,7 @@ TEST_F(Executor, FireWithoutRocketsDoesNothingAtAll) {
   Robot& r = makeRobot(0, {}, 14, 5, 5, 2);
   r.rocketSupply = 0;
   state.arena.rockets[0] = Rocket{1, 8, 8, 2, 5, 10};
+  state.arena.rocketsInFlight = 1;
   state.arena.at(8, 8) = cell::Rocket;
   var(0, '@') = 4;
   log.clear();
@@ -295,6 +296,7 @@ TEST_F(Executor, FireWithEveryRocketSlotInFlightLosesTheRocket) {
     state.arena.rockets[static_cast<std::size_t>(i)] =
         Rocket{1, static_cast<std::uint8_t>(1 + i % 14), static_cast<std::uint8_t>(6 + i / 14), 4, 20, 0};
   }
+  state.arena.rocketsInFlight = RocketSlots;
   execute("FIRE");
   EXPECT_EQ(r.rocketSupply, 2);
   for (const Rocket& rocket : state.arena.rockets) {

@@ -27,11 +27,14 @@ void appendNumber(std::string& out, long long value) {
 }
 
 // Writes the events of one battle as JSON lines, and notes when robots die.
+// Without a log it follows no lines: deaths are noted once a turn, in the
+// same turn, and nothing is done per line.
 class BattleLog final : public TurnListener {
  public:
   BattleLog(GameState& state, int battle, bool keepLog, BattleOutcome& outcome)
-      : state_(state), battle_(battle), keepLog_(keepLog), outcome_(outcome) {
+      : TurnListener(keepLog), state_(state), battle_(battle), keepLog_(keepLog), outcome_(outcome) {
     for (int slot = 0; slot < RosterSize; ++slot) alive_[static_cast<std::size_t>(slot)] = robot(slot).alive;
+    aliveCount_ = state.arena.aliveCount;
   }
 
   WinnerAnswer winnerFound(int slot) override {
@@ -78,7 +81,10 @@ class BattleLog final : public TurnListener {
   void beforeLine(int slot) override { printingSlot_ = slot; }
 
   // Deaths since the last look, first to die first (the higher placing).
+  // Every death lowers the count of robots alive.
   void noteDeaths() {
+    if (state_.arena.aliveCount == aliveCount_) return;
+    aliveCount_ = state_.arena.aliveCount;
     std::array<int, RosterSize> dead{};
     int count = 0;
     for (int slot = 0; slot < RosterSize; ++slot) {
@@ -140,6 +146,7 @@ class BattleLog final : public TurnListener {
   bool keepLog_;
   BattleOutcome& outcome_;
   std::array<std::uint8_t, RosterSize> alive_{};
+  std::uint8_t aliveCount_ = 0;
   std::array<std::uint32_t, RosterSize> deathTurn_{};
   int printingSlot_ = 0;
   std::string text_;
@@ -232,7 +239,7 @@ BattleOutcome runBattle(GameState& state, HeadlessMachine& machine, const std::v
   for (;;) {
     if (state.arena.aliveCount == 0) break;
     if (state.battle.turnCounter >= options.maxTurns && !winnerPending(state)) break;
-    runTurn(game, log);
+    runTurn(game, log, options.engine);
     if (!state.flags.battleRunning) {
       winner = true;
       break;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/Turn.h"
 #include "core/GameState.h"
 #include "platform/NullServices.h"
 #include "platform/Platform.h"
@@ -49,6 +50,8 @@ struct ArenaOptions {
   int barriers = 20;
   int jobs = 1;
   bool log = false;  // collect the event log of every battle
+  // How robot lines run; the reference gives the same battles, slower.
+  LineEngine engine = LineEngine::Decoded;
 };
 
 // What one battle did to one robot.

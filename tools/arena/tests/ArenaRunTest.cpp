@@ -70,6 +70,28 @@ TEST(Arena, ThreadsGiveTheResultsAndLogOfASequentialRun) {
   EXPECT_NE(other.str(), log1.str());
 }
 
+TEST(Arena, DecodedLinesGiveTheBattlesOfTheReferenceWithOrWithoutALog) {
+  std::vector<Robot> robots = mixedRobots();
+  robots.push_back(makeRobot("Looper", {"REPEAT", "ADD N 1", "IF N > 3", "SEND GETX Hunter", "GOSUB 8", "ENDIF",
+                                        "UNTIL BARRIERCOUNT > 2", "TURN 1", "RETURN"}));
+  ArenaOptions options;
+  options.battles = 6;
+  options.seed = 77;
+  options.maxTurns = 600;
+  options.log = true;
+  options.engine = LineEngine::Reference;
+  std::ostringstream referenceLog;
+  const ArenaResult reference = runArena(robots, options, &referenceLog);
+  options.engine = LineEngine::Decoded;
+  std::ostringstream decodedLog;
+  EXPECT_EQ(formatJson(runArena(robots, options, &decodedLog)), formatJson(reference));
+  EXPECT_EQ(decodedLog.str(), referenceLog.str());
+  // Without a log nothing is told per line, and deaths are noted once a
+  // turn: the results stay the same.
+  options.log = false;
+  EXPECT_EQ(formatJson(runArena(robots, options, nullptr)), formatJson(reference));
+}
+
 TEST(Arena, LogsLinesStallsPrintsDeathsTheWinnerAndTheEnd) {
   // Slot 1 has no energy and dies in the status pass; slot 2 prints, then
   // stands in its own cream... and is the only one left: it wins at the

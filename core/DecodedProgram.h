@@ -1,0 +1,124 @@
+// The robots' programs as the battle runs them: every line cut into tokens
+// and looked up once when the battle starts, with the targets of its
+// conditional jumps already found. Program text cannot change during a
+// battle, so a line is never read twice.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/Robot.h"
+#include "core/Tokens.h"
+
+namespace kelvors {
+
+// The commands of the robot language. An assignment is no command: it is
+// told by its second token.
+enum class Command : std::uint8_t {
+  None,
+  Beep,
+  Clear,
+  Move,
+  Backup,
+  Spill,
+  Fire,
+  Done,
+  Return,
+  Send,
+  Turn,
+  Goto,
+  Print,
+  Wait,
+  SetAim,
+  Gosub,
+  If,
+  Endif,
+  Repeat,
+  Until,
+  Add,
+  Subtract,
+  Scan,
+};
+
+// The comparison of IF and UNTIL; any other third token makes it true.
+enum class Relation : std::uint8_t { Always, NotEqual, Equal, Less, Greater };
+
+// What an operand token stands for, as far as it can be known before the
+// battle: a fixed number, a variable, or a reading taken when the line runs.
+enum class OperandKind : std::uint8_t {
+  Constant,   // a number, a constant keyword, an empty or meaningless token
+  Variable,   // `value` is the variable, 0..26
+  Neighbour,  // `value` is the eighth of a turn clockwise from the aim
+  Count,      // how many neighbour cells hold the cell code `value`
+  Random,
+  GetAim,
+  CreamSupply,
+  RocketSupply,
+  Alive,
+  GetX,
+  GetY,
+  GetBuffer,
+  GetKey,
+};
+
+struct DecodedOperand {
+  OperandKind kind = OperandKind::Constant;
+  std::int16_t value = 0;
+};
+
+// The third command group of a line: what it does once all operands are
+// known.
+enum class Effect : std::uint8_t { None, Assign, Add, Subtract, Scan };
+
+inline constexpr std::uint8_t NoScanTokens = 0xFF;
+
+// One line, all the executor needs of it but its tokens, which are kept
+// apart: a line is small enough to be copied into registers as it runs.
+struct DecodedLine {
+  Command command = Command::None;
+  Relation relation = Relation::Always;
+  Effect effect = Effect::None;
+  // The variable the effect writes; a line whose target token names no
+  // variable has no effect.
+  std::uint8_t target = 0;
+  // Operands of tokens 2, 3 and 4.
+  DecodedOperand value2;
+  DecodedOperand value3;
+  DecodedOperand value4;
+  // SEND: the slots whose name in capitals is token 3, one bit per slot.
+  std::uint8_t sendTo = 0;
+  // A false IF or UNTIL: the line the block scan leaves the robot on, and
+  // the line whose tokens it leaves in the token set (NoScanTokens when it
+  // stopped before reading any line).
+  std::uint8_t jumpLine = 0;
+  std::uint8_t jumpTokens = NoScanTokens;
+};
+
+// Lines 0..100 of a program, and one empty line that stands for every line
+// number past the program.
+inline constexpr int DecodedLines = ProgramLines + 2;
+inline constexpr int PastProgram = ProgramLines + 1;
+
+// What a slot's lines were decoded from: its program and memory, the names
+// SEND looks for, and the empty token set the tokenizer starts from.
+struct DecodedSource {
+  bool valid = false;
+  Program program{};
+  std::int16_t maxMemory = 0;
+  std::array<std::string, RosterSize> names{};
+  TokenSet initialTokens;
+};
+
+struct DecodedPrograms {
+  // A slot's lines are decoded the first time it runs in a battle; every
+  // battle start forgets them. A robot that fights again unchanged, as in
+  // a series of battles, keeps the lines decoded from the same source.
+  std::array<bool, RosterSize> ready{};
+  std::array<DecodedSource, RosterSize> sources{};
+  std::array<std::array<DecodedLine, DecodedLines>, RosterSize> lines{};
+  // Each line's tokens as the tokenizer leaves them, the values all reset.
+  std::array<std::array<TokenSet, DecodedLines>, RosterSize> tokens{};
+};
+
+}  // namespace kelvors
