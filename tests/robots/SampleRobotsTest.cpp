@@ -47,9 +47,11 @@ RobotFileData parsed(const fs::path& path) {
   return source ? source->data : RobotFileData{};
 }
 
-TEST(SampleRobots, ComputerFileIsTheBuiltInRobot) {
+// The built-in password stays a setting of the game and is not shipped in
+// the clear: the file is the built-in robot without it.
+TEST(SampleRobots, ComputerFileIsTheBuiltInRobotWithoutItsPassword) {
   const RobotFileData fromSource = parsed(RobotSources / "computer.txt");
-  EXPECT_EQ(fromSource, robotFileData(defaultRobot(Settings{}.defaultRobotPassword)));
+  EXPECT_EQ(fromSource, robotFileData(defaultRobot("")));
 }
 
 TEST(SampleRobots, EachSpendsItsCreditsAndFitsItsMemory) {
