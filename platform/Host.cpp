@@ -46,6 +46,15 @@ HostOptions hostOptionsFromEnvironment() {
   if (const auto printer = environment("KELVORS_PRINTER")) options.printerFile = *printer;
   if (const auto dump = environment("KELVORS_DUMP")) options.dumpFolder = *dump;
   if (const auto keys = environment("KELVORS_KEYS")) options.keysFile = *keys;
+  if (const auto speed = environment("KELVORS_VIDEO_SPEED")) {
+    const auto rate = parseVideoSpeed(*speed);
+    if (!rate) {
+      setupFailure(
+          "KELVORS_VIDEO_SPEED must be \"max\" or a whole number of kilobytes a second from 1 to 1000000, not \"" +
+          *speed + "\"");
+    }
+    options.videoBytesPerSecond = *rate;
+  }
   return options;
 }
 

@@ -5,6 +5,9 @@
 //   KELVORS_PRINTER=<file>  where the printer writes (default: KELVORS.PRN in the current folder)
 //   KELVORS_DUMP=<folder>   where snapshots go (default: the current folder)
 //   KELVORS_KEYS=<file>     a key script fed into the keyboard (see platform/KeyScript.h)
+//   KELVORS_VIDEO_SPEED=<KB/s> how fast the emulated adapter draws, or "max" (see platform/VideoTiming.h)
+//   KELVORS_SCALE=sharp     whole-pixel scaling in the window instead of smoothed (SDL host)
+//   KELVORS_RENDERER=...    "software" or "accelerated" presenting in the window (SDL host)
 //
 // When a key script is used up and the program looks at an empty keyboard,
 // the host writes the snapshot "end" and ends the program with exit code 3.
@@ -19,6 +22,7 @@
 
 #include "platform/KeyScript.h"
 #include "platform/Platform.h"
+#include "platform/VideoTiming.h"
 
 namespace kelvors {
 
@@ -41,6 +45,8 @@ struct HostOptions {
   std::optional<std::uint32_t> seed;                 // default: from the clock
   // The headless host can pretend to lack the graphics adapter.
   bool graphicsAvailable = true;
+  // Bytes of video memory the adapter draws a second; 0 draws at once.
+  std::uint32_t videoBytesPerSecond = DefaultVideoBytesPerSecond;
 };
 
 class Host {
@@ -66,8 +72,8 @@ std::unique_ptr<Host> createHost();
 
 // The headless host: no window, no audio, a virtual clock. Every delay
 // returns at once and advances the clock; an empty keyboard poll advances
-// it by 1 ms. Ends the process with HostSetupExitCode when the key script
-// cannot be read or parsed.
+// it by 1 ms; drawing advances it by the time the adapter took. Ends the process with HostSetupExitCode when the key
+// script cannot be read or parsed.
 std::unique_ptr<Host> createHeadlessHost(const HostOptions& options);
 
 // For the hosts: the key script the options name, nothing when they name
