@@ -1,6 +1,8 @@
 #include "platform/sdl/SdlAudio.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 namespace kelvors {
 
@@ -9,10 +11,29 @@ constexpr int BellHz = 800;
 constexpr int BellMs = 120;
 constexpr float Volume = 0.18f * 32767.0f;
 constexpr float FadeMs = 3.0f;
+// Whether the machine has anything to play sound on. Without one, SDL would
+// still try its drivers in turn, and the ALSA library writes its failure to
+// find a card on standard error; a machine without sound simply stays
+// silent. A driver named in SDL_AUDIODRIVER is always tried.
+bool soundOutputLikely() {
+  if (const char* driver = std::getenv("SDL_AUDIODRIVER"); driver != nullptr && *driver != '\0') return true;
+  if (std::getenv("PULSE_SERVER") != nullptr) return true;
+  std::error_code ec;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr) {
+    const std::filesystem::path dir(runtime);
+    if (std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec))
+      return true;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+    if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (!soundOutputLikely() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
   want.freq = rate_;
   want.format = AUDIO_S16SYS;
