@@ -191,7 +191,13 @@ bool SdlHost::openWindow() {
     SDL_SetWindowMinimumSize(window_, 320, 240);
     const char* scaling = std::getenv("KELVORS_SCALE");
     sharp_ = scaling != nullptr && std::strcmp(scaling, "sharp") == 0;
-    if (wantsAcceleration()) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (wantsAcceleration()) {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    } else {
+      // Left to itself SDL backs the window surface with a GL texture on
+      // Linux; the display's own shared-memory images are what is wanted.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
   }
   // Without an accelerated renderer the picture goes straight into the
   // window's own surface.
@@ -381,8 +387,9 @@ int SdlHost::nextWakeMs() const {
     if (const auto left = script_->msUntilWaitEnds(now()))
       next = static_cast<int>(std::min<std::uint64_t>(*left, 1u << 30));
   }
-  if (video_.mode() != VideoMode::Text) return next;
   const std::uint64_t t = now();
+  if (audio_) next = soonest(next, audio_->msUntilClose(t));
+  if (video_.mode() != VideoMode::Text) return next;
   auto phase = [&](std::uint64_t period) { next = soonest(next, static_cast<int>(period - t % period)); };
   const int col = console_.cursorColumn(), row = console_.cursorRow();
   if (console_.cursorShape().visible() && col >= 1 && col <= TextConsole::Cols && row >= 1 && row <= TextConsole::Rows)
@@ -513,28 +520,50 @@ void SdlHost::present(bool force) {
   }
   shownAny_ = true;
 
-  PixelRect changed;
-  if (screen != nullptr) {
-    // The rows and columns that differ from what the window shows.
-    changed = PixelRect{ScreenWidth, ScreenHeight, -1, -1};
-    for (int y = 0; y < ScreenHeight; ++y) {
-      const std::uint8_t* fresh = screen + y * ScreenWidth;
-      std::uint8_t* shown = frame_.data() + y * ScreenWidth;
-      if (std::memcmp(fresh, shown, ScreenWidth) == 0) continue;
-      int first = 0, last = ScreenWidth - 1;
-      while (fresh[first] == shown[first]) ++first;
-      while (fresh[last] == shown[last]) --last;
-      changed = PixelRect{std::min(changed.left, first), std::min(changed.top, y), std::max(changed.right, last), y};
-      std::memcpy(shown + first, fresh + first, static_cast<std::size_t>(last - first + 1));
-    }
+  // The changed parts, in tiles, so that changes far apart (the main menu's
+  // four corners) are scaled and pushed apart.
+  std::vector<PixelRect> changed;
+  if (force) {
+    if (screen != nullptr) std::memcpy(frame_.data(), screen, ScreenPixels);
+    changed.push_back(PixelRect{0, 0, ScreenWidth - 1, ScreenHeight - 1});
+  } else if (screen != nullptr) {
+    changed = changedTiles(screen);
   }
-  if (force) changed = PixelRect{0, 0, ScreenWidth - 1, ScreenHeight - 1};
   if (changed.empty()) return;
   needsRedraw_ = false;
   show(changed, force);
 }
 
-void SdlHost::show(const PixelRect& changed, bool whole) {
+std::vector<PixelRect> SdlHost::changedTiles(const std::uint8_t* screen) {
+  constexpr int TileWidth = 64, TileHeight = 50;
+  constexpr int Across = ScreenWidth / TileWidth, Down = ScreenHeight / TileHeight;
+  std::vector<PixelRect> out;
+  for (int band = 0; band < Down; ++band) {
+    std::array<bool, Across> dirty{};
+    for (int y = band * TileHeight; y < (band + 1) * TileHeight; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * ScreenWidth;
+      if (std::memcmp(screen + row, frame_.data() + row, ScreenWidth) == 0) continue;
+      for (int t = 0; t < Across; ++t) {
+        const std::size_t at = row + static_cast<std::size_t>(t * TileWidth);
+        if (std::memcmp(screen + at, frame_.data() + at, TileWidth) == 0) continue;
+        dirty[static_cast<std::size_t>(t)] = true;
+        std::memcpy(frame_.data() + at, screen + at, TileWidth);
+      }
+    }
+    // Runs of neighbouring changed tiles make one rectangle.
+    for (int t = 0; t < Across; ++t) {
+      if (!dirty[static_cast<std::size_t>(t)]) continue;
+      int last = t;
+      while (last + 1 < Across && dirty[static_cast<std::size_t>(last + 1)]) ++last;
+      out.push_back(
+          PixelRect{t * TileWidth, band * TileHeight, (last + 1) * TileWidth - 1, (band + 1) * TileHeight - 1});
+      t = last;
+    }
+  }
+  return out;
+}
+
+void SdlHost::show(const std::vector<PixelRect>& changed, bool whole) {
   // The 640 x 350 picture fills a 4:3 area, as on a monitor of the time,
   // centred in the window with black bars around it.
   SDL_Surface* surface = renderer_ == nullptr ? SDL_GetWindowSurface(window_) : nullptr;
@@ -562,20 +591,30 @@ void SdlHost::show(const PixelRect& changed, bool whole) {
     texture_ = nullptr;
   }
   shownArea_ = dest;
-  const PixelRect area = whole ? PixelRect{0, 0, dest.w - 1, dest.h - 1} : scaler_.reach(changed);
-  if (area.empty()) return;
-  scaler_.scale(frame_.data(), area, argb_.data(), dest.w);
-  SDL_Rect part{area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1};
-  const std::uint32_t* first = argb_.data() + static_cast<std::ptrdiff_t>(area.top) * dest.w + area.left;
+  std::vector<PixelRect> areas;
+  if (whole) {
+    areas.push_back(PixelRect{0, 0, dest.w - 1, dest.h - 1});
+  } else {
+    for (const PixelRect& c : changed) {
+      const PixelRect area = scaler_.reach(c);
+      if (!area.empty()) areas.push_back(area);
+    }
+  }
+  if (areas.empty()) return;
+  for (const PixelRect& area : areas) scaler_.scale(frame_.data(), area, argb_.data(), dest.w);
+  auto part = [](const PixelRect& a) { return SDL_Rect{a.left, a.top, a.right - a.left + 1, a.bottom - a.top + 1}; };
+  auto first = [&](const PixelRect& a) { return argb_.data() + static_cast<std::ptrdiff_t>(a.top) * dest.w + a.left; };
 
   if (renderer_ != nullptr) {
     if (texture_ == nullptr) {
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, dest.w, dest.h);
       if (texture_ == nullptr) return;
-      part = SDL_Rect{0, 0, dest.w, dest.h};
-      first = argb_.data();
+      areas.assign(1, PixelRect{0, 0, dest.w - 1, dest.h - 1});
     }
-    SDL_UpdateTexture(texture_, &part, first, dest.w * 4);
+    for (const PixelRect& a : areas) {
+      const SDL_Rect r = part(a);
+      SDL_UpdateTexture(texture_, &r, first(a), dest.w * 4);
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
@@ -583,20 +622,24 @@ void SdlHost::show(const PixelRect& changed, bool whole) {
     return;
   }
 
-  // The window's surface keeps what it showed: only the changed part is
+  // The window's surface keeps what it showed: only the changed parts are
   // copied in and pushed to the display.
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(first), part.w, part.h, 32,
-                                                           dest.w * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (source == nullptr) return;
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  SDL_Rect target{dest.x + part.x, dest.y + part.y, part.w, part.h};
-  SDL_BlitSurface(source, nullptr, surface, &target);
-  SDL_FreeSurface(source);
+  std::vector<SDL_Rect> pushed;
+  for (const PixelRect& a : areas) {
+    const SDL_Rect r = part(a);
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(first(a), r.w, r.h, 32, dest.w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (source == nullptr) continue;
+    SDL_Rect target{dest.x + r.x, dest.y + r.y, r.w, r.h};
+    SDL_BlitSurface(source, nullptr, surface, &target);
+    SDL_FreeSurface(source);
+    pushed.push_back(SDL_Rect{dest.x + r.x, dest.y + r.y, r.w, r.h});
+  }
   if (whole) {
     SDL_UpdateWindowSurface(window_);
-  } else {
-    target = SDL_Rect{dest.x + part.x, dest.y + part.y, part.w, part.h};
-    SDL_UpdateWindowSurfaceRects(window_, &target, 1);
+  } else if (!pushed.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, pushed.data(), static_cast<int>(pushed.size()));
   }
 }
 

@@ -104,8 +104,10 @@ class SdlHost final : public Host {
   static int soonest(int a, int b);  // of two such timeouts
   void presentIfDue();
   void present(bool force);
-  // Scales the changed part of the screen (or all of it) into the window.
-  void show(const PixelRect& changed, bool whole);
+  // Scales the changed parts of the screen (or all of it) into the window.
+  void show(const std::vector<PixelRect>& changed, bool whole);
+  // Copies what differs of `screen` into frame_, and says where, in tiles.
+  std::vector<PixelRect> changedTiles(const std::uint8_t* screen);
   // Pays for the drawing since the last payment (and, for a look at an empty
   // keyboard, its millisecond) by waiting with the window kept alive.
   void payForDrawing(bool emptyPoll);

@@ -323,10 +323,14 @@ bool buildTable(const PsfFont& main, const PsfFont& box, const Extra& extra, con
   }
   // Codes 0, 32 and 255 are all blank on the real adapter; every other code
   // looks different from all the rest.
-  std::map<Glyph, int> seen;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, int> seen;  // the rows packed, at most 16
   for (int cp = 0; cp < 256; ++cp) {
     if (cp == 0 || cp == 32 || cp == 255) continue;
-    const auto [it, fresh] = seen.emplace(table[static_cast<std::size_t>(cp)], cp);
+    std::pair<std::uint64_t, std::uint64_t> key{0, 0};
+    const Glyph& g = table[static_cast<std::size_t>(cp)];
+    for (std::size_t row = 0; row < g.size(); ++row)
+      (row < 8 ? key.first : key.second) |= std::uint64_t{g[row]} << (8 * (row % 8));
+    const auto [it, fresh] = seen.emplace(key, cp);
     if (!fresh) {
       std::cerr << name << ": codes " << it->second << " and " << cp << " have the same glyph\n";
       return false;
