@@ -55,6 +55,20 @@ HostOptions hostOptionsFromEnvironment() {
     }
     options.videoBytesPerSecond = *rate;
   }
+  if (const auto scale = environment("KELVORS_SCALE")) {
+    if (*scale != "sharp" && *scale != "even")
+      setupFailure("KELVORS_SCALE must be \"sharp\" or \"even\", not \"" + *scale + "\"");
+    options.sharpScaling = *scale == "sharp";
+  }
+  if (const auto renderer = environment("KELVORS_RENDERER")) {
+    if (*renderer == "software") {
+      options.renderer = HostOptions::Renderer::Software;
+    } else if (*renderer == "accelerated") {
+      options.renderer = HostOptions::Renderer::Accelerated;
+    } else {
+      setupFailure("KELVORS_RENDERER must be \"software\" or \"accelerated\", not \"" + *renderer + "\"");
+    }
+  }
   return options;
 }
 

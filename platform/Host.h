@@ -47,6 +47,10 @@ struct HostOptions {
   bool graphicsAvailable = true;
   // Bytes of video memory the adapter draws a second; 0 draws at once.
   std::uint32_t videoBytesPerSecond = DefaultVideoBytesPerSecond;
+  // The window: nearest-neighbour scaling instead of even scaling, and how
+  // it is drawn (Auto: accelerated only where there is a GPU).
+  bool sharpScaling = false;
+  enum class Renderer : std::uint8_t { Auto, Software, Accelerated } renderer = Renderer::Auto;
 };
 
 class Host {

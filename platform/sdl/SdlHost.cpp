@@ -131,7 +131,8 @@ TimeOfDay SdlClock::timeOfDay() const {
 // ---- the host ----
 
 SdlHost::SdlHost(const HostOptions& options, std::optional<KeyScript> script)
-    : files_(options.workFolder),
+    : windowOpen_(openWindow(options)),
+      files_(options.workFolder),
       printer_(options.printerFile.value_or(options.workFolder / "KELVORS.PRN")),
       platform_{console_, graphics_, video_, keyboard_, speaker_, clock_, files_, printer_, out_},
       script_(std::move(script)),
@@ -159,7 +160,7 @@ SdlHost::~SdlHost() {
   SDL_Quit();
 }
 
-bool SdlHost::openWindow() {
+bool SdlHost::openWindow(const HostOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
@@ -189,9 +190,8 @@ bool SdlHost::openWindow() {
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ != nullptr) {
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    const char* scaling = std::getenv("KELVORS_SCALE");
-    sharp_ = scaling != nullptr && std::strcmp(scaling, "sharp") == 0;
-    if (wantsAcceleration()) {
+    sharp_ = options.sharpScaling;
+    if (wantsAcceleration(options.renderer)) {
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     } else {
       // Left to itself SDL backs the window surface with a GL texture on
@@ -216,11 +216,8 @@ bool SdlHost::openWindow() {
 // changed part of the picture is scaled and pushed. The accelerated
 // renderer where there is a GPU. KELVORS_RENDERER=software or accelerated
 // decides instead.
-bool SdlHost::wantsAcceleration() {
-  const char* wanted = std::getenv("KELVORS_RENDERER");
-  const std::string choice = wanted == nullptr ? "" : wanted;
-  if (choice == "accelerated") return true;
-  if (choice == "software") return false;
+bool SdlHost::wantsAcceleration(HostOptions::Renderer choice) {
+  if (choice != HostOptions::Renderer::Auto) return choice == HostOptions::Renderer::Accelerated;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
     if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;

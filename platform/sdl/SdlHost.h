@@ -84,8 +84,8 @@ class SdlHost final : public Host {
   void delay(int ms);
   void setTone(int hz);
 
-  bool openWindow();
-  static bool wantsAcceleration();
+  bool openWindow(const HostOptions& options);
+  static bool wantsAcceleration(HostOptions::Renderer choice);
   void closeWindow();
   std::uint64_t now() const;
   void lookAtKeyboard();
@@ -118,7 +118,7 @@ class SdlHost final : public Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;  // the scaled picture, with an accelerated renderer
   bool sharp_ = false;              // KELVORS_SCALE=sharp: nearest neighbour straight to the window
-  bool windowOpen_ = openWindow();
+  bool windowOpen_;
 
   TextConsole console_;
   PixelGraphics pixels_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -239,6 +240,37 @@ TEST_F(HeadlessHostDeathTest, UnreadableOrBadScriptsStopTheSetup) {
   options.keysFile.reset();
   options.keyLines = {"Enter", "Retrun"};
   EXPECT_EXIT(createHeadlessHost(options), ::testing::ExitedWithCode(HostSetupExitCode), "line 2: unknown key");
+}
+
+// The window's and the adapter's settings from the environment; a bad one
+// stops the setup with its name in the message.
+TEST(HostOptionsDeathTest, VideoSettingsFromTheEnvironment) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* name;
+    const char* value;
+  } bad[] = {{"KELVORS_VIDEO_SPEED", "fast"}, {"KELVORS_SCALE", "smooth"}, {"KELVORS_RENDERER", "gl"}};
+  for (const auto& b : bad) {
+    EXPECT_EXIT(
+        {
+          setenv(b.name, b.value, 1);
+          hostOptionsFromEnvironment();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(HostSetupExitCode), b.name);
+  }
+  setenv("KELVORS_VIDEO_SPEED", "max", 1);
+  setenv("KELVORS_SCALE", "sharp", 1);
+  setenv("KELVORS_RENDERER", "software", 1);
+  const HostOptions options = hostOptionsFromEnvironment();
+  for (const char* name : {"KELVORS_VIDEO_SPEED", "KELVORS_SCALE", "KELVORS_RENDERER"}) unsetenv(name);
+  EXPECT_EQ(options.videoBytesPerSecond, 0u);
+  EXPECT_TRUE(options.sharpScaling);
+  EXPECT_EQ(options.renderer, HostOptions::Renderer::Software);
+  const HostOptions defaults = hostOptionsFromEnvironment();
+  EXPECT_EQ(defaults.videoBytesPerSecond, DefaultVideoBytesPerSecond);
+  EXPECT_FALSE(defaults.sharpScaling);
+  EXPECT_EQ(defaults.renderer, HostOptions::Renderer::Auto);
 }
 
 TEST_F(HeadlessHostTest, PrinterAppendsAndIsNotReadyWhenItsFileCannotBeOpened) {
