@@ -1,6 +1,8 @@
 // Speed of the robot language and of headless battles: robot lines per
-// second in a five-robot battle drawn on a screen that draws nothing, and
-// whole arena battles per second.
+// second in a five-robot battle drawn on a screen that draws nothing, whole
+// arena battles per second, and the pace of a battle as the player sees it:
+// turns per second of the headless host's clock, which pays for the drawing
+// as the adapter of the time did.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "battle/Battle.h"
+#include "battle/ImageSetLoader.h"
 #include "battle/Turn.h"
+#include "platform/HeadlessHost.h"
 #include "tools/arena/ArenaRun.h"
 
 namespace {
@@ -109,6 +114,46 @@ void BM_ArenaBattles(benchmark::State& bench, LineEngine engine) {
 }
 BENCHMARK_CAPTURE(BM_ArenaBattles, decoded, LineEngine::Decoded)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ArenaBattles, reference, LineEngine::Reference)->Unit(benchmark::kMillisecond);
+
+// A five-robot battle at 100 % in the headless host for `seconds` of its
+// clock, with the adapter drawing `kilobytes` a second (0: at once).
+void BM_BattlePace(benchmark::State& bench) {
+  const auto kilobytes = static_cast<std::uint32_t>(bench.range(0));
+  const int seconds = static_cast<int>(bench.range(1));
+  double turnsPerSecond = 0;
+  for (auto _ : bench) {
+    HostOptions options;
+    options.workFolder = KELVORS_GAME_DIR;
+    options.seed = 2026;
+    options.videoBytesPerSecond = kilobytes * 1024;
+    // Start from the statistics page, abort after the time, leave the
+    // final statistics page.
+    options.keyLines = {"Space", "wait " + std::to_string(seconds * 1000), "Esc", "Y", "Enter"};
+    HeadlessHost host(options, loadKeyScript(options));
+    auto state = std::make_unique<GameState>();
+    Game game{*state, host.platform()};
+    if (loadImageSet(host.platform().files, state->images) != ImageLoadResult::Ok) {
+      bench.SkipWithError("kelvors.img not found in " KELVORS_GAME_DIR);
+      return;
+    }
+    const std::vector<Robot> robots = fiveRobots(30000 / 10);
+    for (std::size_t slot = 0; slot < robots.size(); ++slot) state->roster[slot] = robots[slot];
+    state->rng.seed(2026);
+    state->flags.battleRunning = true;
+    host.video().setMode(VideoMode::Graphics);
+    runBattle(game);
+    turnsPerSecond = state->battle.turnCounter / static_cast<double>(seconds);
+    bench.counters["other ms"] = static_cast<double>(host.clock().elapsedMs()) - seconds * 1000.0;
+    bench.counters["robots alive"] = state->arena.aliveCount;
+  }
+  bench.counters["turns/s"] = turnsPerSecond;
+}
+BENCHMARK(BM_BattlePace)
+    ->ArgNames({"KB/s", "s"})
+    ->Args({DefaultVideoBytesPerSecond / 1024, 20})
+    ->Args({0, 5})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

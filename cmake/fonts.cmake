@@ -4,9 +4,15 @@
 set(KELVORS_CONSOLE_FONT_DIR "/usr/share/consolefonts" CACHE PATH "Folder of the PSF console fonts")
 set(KELVORS_HERSHEY_FONT_DIR "/usr/share/hershey-fonts" CACHE PATH "Folder of the Hershey .jhf fonts")
 
+# Uni2 gives the letters and symbols; FullGreek the box-drawing characters,
+# whose double and mixed lines Uni2 draws single; the few glyphs neither
+# has right are drawn by hand in data/fonts/cp437-extra.txt.
 set(KELVORS_FONT_INPUTS
+  "${CMAKE_SOURCE_DIR}/data/fonts/cp437-extra.txt"
   "${KELVORS_CONSOLE_FONT_DIR}/Uni2-VGA14.psf.gz"
+  "${KELVORS_CONSOLE_FONT_DIR}/FullGreek-VGA14.psf.gz"
   "${KELVORS_CONSOLE_FONT_DIR}/Uni2-VGA8.psf.gz"
+  "${KELVORS_CONSOLE_FONT_DIR}/FullGreek-VGA8.psf.gz"
   "${KELVORS_HERSHEY_FONT_DIR}/rowmans.jhf"   # small
   "${KELVORS_HERSHEY_FONT_DIR}/futuram.jhf"   # sans-serif
   "${KELVORS_HERSHEY_FONT_DIR}/rowmant.jhf")  # triplex

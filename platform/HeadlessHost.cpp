@@ -26,12 +26,21 @@ std::uint8_t HeadlessKeyboard::readKey() {
   }
 }
 
+void HeadlessClock::delay(int ms) {
+  host_.payForDrawing();
+  host_.clock_.delay(ms);
+}
+
+TimeOfDay HeadlessClock::timeOfDay() const { return host_.clock_.timeOfDay(); }
+
 HeadlessHost::HeadlessHost(const HostOptions& options, std::optional<KeyScript> script)
     : video_(console_, graphics_, options.graphicsAvailable),
       keyboard_(*this),
+      gameClock_(*this),
+      videoTiming_(options.videoBytesPerSecond),
       files_(options.workFolder),
       printer_(options.printerFile.value_or(options.workFolder / "KELVORS.PRN")),
-      platform_{console_, graphics_, video_, keyboard_, speaker_, clock_, files_, printer_, out_},
+      platform_{console_, graphics_, video_, keyboard_, speaker_, gameClock_, files_, printer_, out_},
       // Without a script the program ends at its first look at an empty
       // keyboard rather than waiting for keys that can never come.
       script_(script ? std::move(*script) : KeyScript{}),
@@ -48,7 +57,17 @@ void HeadlessHost::snapshot(const std::string& name) {
   if (!error.empty()) std::cerr << "Kelvors: snapshot " << name << ": " << error << '\n';
 }
 
+void HeadlessHost::payForDrawing() {
+  videoTiming_.charge(graphics_.takeMemoryTouched());
+  // The virtual clock counts whole milliseconds; the rest waits for the
+  // next payment.
+  const std::uint64_t ms = videoTiming_.owedMicroseconds() / 1000;
+  clock_.delay(static_cast<int>(ms));
+  videoTiming_.pay(ms * 1000);
+}
+
 void HeadlessHost::lookAtKeyboard() {
+  payForDrawing();
   script_.feed(clock_.elapsedMs(), keyboard_.buffer_, [this](const std::string& name) { snapshot(name); });
   if (keyboard_.buffer_.empty() && script_.usedUp()) {
     snapshot("end");

@@ -1,6 +1,6 @@
 // The host without a window: a real text console and graphics pages that
 // nobody looks at except the snapshots, no sound, and a virtual clock that
-// never waits. Tests and scripted runs of the game use it.
+// never waits but counts the time drawing took on the adapter. Tests and scripted runs of the game use it.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,18 @@ class SilentSpeaker final : public Speaker {
   int tone_ = 0;
 };
 
+// The virtual clock as the game sees it: a delay first pays for what was
+// drawn before it.
+class HeadlessClock final : public Clock {
+ public:
+  explicit HeadlessClock(HeadlessHost& host) : host_(host) {}
+  void delay(int ms) override;
+  TimeOfDay timeOfDay() const override;
+
+ private:
+  HeadlessHost& host_;
+};
+
 class HeadlessHost final : public Host {
  public:
   HeadlessHost(const HostOptions& options, std::optional<KeyScript> script);
@@ -63,6 +75,9 @@ class HeadlessHost final : public Host {
 
  private:
   friend class HeadlessKeyboard;
+  friend class HeadlessClock;
+  // The virtual clock pays for the drawing done since the last payment.
+  void payForDrawing();
   // What every look at the keyboard does: feed the script, and end the
   // program once it is used up and nothing is left to read.
   void lookAtKeyboard();
@@ -73,6 +88,8 @@ class HeadlessHost final : public Host {
   HeadlessKeyboard keyboard_;
   SilentSpeaker speaker_;
   VirtualClock clock_;
+  HeadlessClock gameClock_;
+  VideoTiming videoTiming_;
   DirectoryFileSystem files_;
   FilePrinter printer_;
   StdOutput out_;

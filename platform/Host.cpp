@@ -68,6 +68,29 @@ HostOptions hostOptionsFromEnvironment() {
     if (*desktop != "1") setupFailure("KELVORS_DESKTOP must be 1 or unset, not \"" + *desktop + "\"");
     options.workFolder = desktopFolder();
   }
+  if (const auto speed = environment("KELVORS_VIDEO_SPEED")) {
+    const auto rate = parseVideoSpeed(*speed);
+    if (!rate) {
+      setupFailure(
+          "KELVORS_VIDEO_SPEED must be \"max\" or a whole number of kilobytes a second from 1 to 1000000, not \"" +
+          *speed + "\"");
+    }
+    options.videoBytesPerSecond = *rate;
+  }
+  if (const auto scale = environment("KELVORS_SCALE")) {
+    if (*scale != "sharp" && *scale != "even")
+      setupFailure("KELVORS_SCALE must be \"sharp\" or \"even\", not \"" + *scale + "\"");
+    options.sharpScaling = *scale == "sharp";
+  }
+  if (const auto renderer = environment("KELVORS_RENDERER")) {
+    if (*renderer == "software") {
+      options.renderer = HostOptions::Renderer::Software;
+    } else if (*renderer == "accelerated") {
+      options.renderer = HostOptions::Renderer::Accelerated;
+    } else {
+      setupFailure("KELVORS_RENDERER must be \"software\" or \"accelerated\", not \"" + *renderer + "\"");
+    }
+  }
   return options;
 }
 

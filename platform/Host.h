@@ -6,6 +6,9 @@
 //   KELVORS_DUMP=<folder>   where snapshots go (default: the current folder)
 //   KELVORS_KEYS=<file>     a key script fed into the keyboard (see platform/KeyScript.h)
 //   KELVORS_DESKTOP=1       work in the player's own robot folder (see platform/InstallFolders.h)
+//   KELVORS_VIDEO_SPEED=<KB/s> how fast the emulated adapter draws, or "max" (see platform/VideoTiming.h)
+//   KELVORS_SCALE=sharp     whole-pixel scaling in the window instead of smoothed (SDL host)
+//   KELVORS_RENDERER=...    "software" or "accelerated" presenting in the window (SDL host)
 //
 // When a key script is used up and the program looks at an empty keyboard,
 // the host writes the snapshot "end" and ends the program with exit code 3.
@@ -20,6 +23,7 @@
 
 #include "platform/KeyScript.h"
 #include "platform/Platform.h"
+#include "platform/VideoTiming.h"
 
 namespace kelvors {
 
@@ -42,6 +46,12 @@ struct HostOptions {
   std::optional<std::uint32_t> seed;                 // default: from the clock
   // The headless host can pretend to lack the graphics adapter.
   bool graphicsAvailable = true;
+  // Bytes of video memory the adapter draws a second; 0 draws at once.
+  std::uint32_t videoBytesPerSecond = DefaultVideoBytesPerSecond;
+  // The window: nearest-neighbour scaling instead of even scaling, and how
+  // it is drawn (Auto: accelerated only where there is a GPU).
+  bool sharpScaling = false;
+  enum class Renderer : std::uint8_t { Auto, Software, Accelerated } renderer = Renderer::Auto;
 };
 
 class Host {
@@ -67,8 +77,8 @@ std::unique_ptr<Host> createHost();
 
 // The headless host: no window, no audio, a virtual clock. Every delay
 // returns at once and advances the clock; an empty keyboard poll advances
-// it by 1 ms. Ends the process with HostSetupExitCode when the key script
-// cannot be read or parsed.
+// it by 1 ms; drawing advances it by the time the adapter took. Ends the process with HostSetupExitCode when the key
+// script cannot be read or parsed.
 std::unique_ptr<Host> createHeadlessHost(const HostOptions& options);
 
 // For the hosts: the key script the options name, nothing when they name

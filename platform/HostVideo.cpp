@@ -4,6 +4,7 @@ namespace kelvors {
 
 void HostVideo::setMode(VideoMode mode) {
   mode_ = mode;
+  ++modeSets_;
   if (mode == VideoMode::Text) {
     console_.window(1, 1, TextConsole::Cols, TextConsole::Rows);
     console_.cells().fill(Cell{});

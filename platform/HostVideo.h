@@ -20,6 +20,8 @@ class HostVideo final : public Video {
   // every graphics setting back to its default.
   void setMode(VideoMode mode) override;
   VideoMode mode() const override { return mode_; }
+  // How many times a mode was set: each clears the screens.
+  std::uint64_t modeSets() const { return modeSets_; }
 
   // The pixels of the page being shown in graphics mode.
   const std::uint8_t* shownPage() const { return graphics_.page(graphics_.visualPage()); }
@@ -29,6 +31,7 @@ class HostVideo final : public Video {
   PixelGraphics& graphics_;
   bool available_;
   VideoMode mode_ = VideoMode::Text;  // the program starts in text mode
+  std::uint64_t modeSets_ = 0;
 };
 
 }  // namespace kelvors

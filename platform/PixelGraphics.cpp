@@ -14,6 +14,19 @@ namespace kelvors {
 namespace {
 
 constexpr int PageBytes = Graphics::Width * Graphics::Height;
+// One plane of the adapter's memory holds eight pixels a byte.
+constexpr int PlaneRowBytes = Graphics::Width / 8;
+constexpr int Planes = 4;
+
+// How the graphics library reached the adapter's memory, in accesses: a
+// fill writes all four planes at once, a 16-bit word at a time, and the
+// latches repeat it (four bytes of a plane row an access); a single pixel
+// is a read to load the latches and a write.
+constexpr std::uint64_t FillBytesPerAccess = 4;
+constexpr std::uint64_t PixelAccesses = 2;
+
+// The bytes of one plane a run of pixels from x = left to right lies in.
+std::uint64_t spanBytes(int left, int right) { return static_cast<std::uint64_t>((right >> 3) - (left >> 3) + 1); }
 
 // Eight rows of eight pixels each, the leftmost pixel in the highest bit,
 // aligned to the screen so that neighbouring bars join seamlessly.
@@ -120,6 +133,7 @@ PixelGraphics::Clip PixelGraphics::clipRect() const {
 
 void PixelGraphics::clearDevice() {
   std::memset(active(), bk_, PageBytes);
+  touched_ += static_cast<std::uint64_t>(PlaneRowBytes) * Height / FillBytesPerAccess;
   view_ = ViewPort{};
 }
 
@@ -128,6 +142,8 @@ void PixelGraphics::clearViewPort() {
   for (int y = view_.top; y <= view_.bottom; ++y) {
     std::memset(p + y * Width + view_.left, bk_, static_cast<std::size_t>(view_.right - view_.left + 1));
   }
+  touched_ += spanBytes(view_.left, view_.right) * static_cast<std::uint64_t>(view_.bottom - view_.top + 1) /
+              FillBytesPerAccess;
 }
 
 void PixelGraphics::setViewPort(int left, int top, int right, int bottom, bool clip) {
@@ -152,6 +168,7 @@ void PixelGraphics::plot(int x, int y, int colour, const Clip& clip) {
   if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom) return;
   if (x < 0 || x >= Width || y < 0 || y >= Height) return;
   active()[y * Width + x] = static_cast<std::uint8_t>(colour & 15);
+  touched_ += PixelAccesses;
 }
 
 void PixelGraphics::putPixel(int x, int y, int colour) { plot(x + view_.left, y + view_.top, colour, clipRect()); }
@@ -228,6 +245,9 @@ void PixelGraphics::fillRect(int left, int top, int right, int bottom, const Cli
   top = std::max({top, clip.top, 0});
   right = std::min({right, clip.right, Width - 1});
   bottom = std::min({bottom, clip.bottom, Height - 1});
+  if (left > right || top > bottom) return;
+  touched_ += (spanBytes(left, right) * static_cast<std::uint64_t>(bottom - top + 1) + FillBytesPerAccess - 1) /
+              FillBytesPerAccess;
   const auto& bits = FillBits[static_cast<std::size_t>(fill_.pattern)];
   const auto fg = static_cast<std::uint8_t>(fill_.colour), bg = static_cast<std::uint8_t>(bk_);
   std::uint8_t* p = active();
@@ -383,6 +403,7 @@ void PixelGraphics::getImage(int left, int top, int right, int bottom, std::uint
   buffer[1] = static_cast<std::uint8_t>((w - 1) >> 8);
   buffer[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
   buffer[3] = static_cast<std::uint8_t>((h - 1) >> 8);
+  touched_ += Planes * static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(h);
   for (int y = 0; y < h; ++y) {
     std::uint8_t* row = buffer + 4 + y * 4 * rowBytes;
     for (int x = 0; x < w; ++x) {
@@ -399,9 +420,14 @@ void PixelGraphics::putImage(int left, int top, const std::uint8_t* buffer, PutM
   const int rowBytes = (w + 7) / 8;
   const Clip clip = clipRect();
   std::uint8_t* p = active();
+  const int firstX = std::max({left + view_.left, clip.left, 0});
+  const int lastX = std::min({left + view_.left + w - 1, clip.right, Width - 1});
+  // Copying writes each plane; the other modes read the screen as well.
+  const std::uint64_t passes = (mode == PutMode::Copy || mode == PutMode::Not) ? Planes : 2 * Planes;
   for (int y = 0; y < h; ++y) {
     const int sy = top + view_.top + y;
     if (sy < std::max(clip.top, 0) || sy > std::min(clip.bottom, Height - 1)) continue;
+    if (firstX <= lastX) touched_ += passes * spanBytes(firstX, lastX);
     const std::uint8_t* row = buffer + 4 + y * 4 * rowBytes;
     for (int x = 0; x < w; ++x) {
       const int sx = left + view_.left + x;
@@ -449,6 +475,8 @@ void PixelGraphics::textLineFeed() {
   const int top = (textFirstRow_ - 1) * 14, bottom = textLastRow_ * 14;  // pixel rows top..bottom-1
   std::memmove(p + top * Width, p + (top + 14) * Width, static_cast<std::size_t>((bottom - top - 14) * Width));
   std::memset(p + (bottom - 14) * Width, bk_, static_cast<std::size_t>(14 * Width));
+  // The rows move through the latches, a read and a write a byte.
+  touched_ += static_cast<std::uint64_t>(PlaneRowBytes) * static_cast<std::uint64_t>(2 * (bottom - top - 14) + 14);
 }
 
 void PixelGraphics::writeText(std::string_view text) {
@@ -471,6 +499,7 @@ void PixelGraphics::writeText(std::string_view text) {
     const std::uint8_t* glyph = vgaGlyph14(c);
     std::uint8_t* p = active();
     const int x0 = (textCol_ - 1) * 8, y0 = (textRow_ - 1) * 14;
+    touched_ += Planes * 14;  // a cell in two colours, plane by plane
     for (int row = 0; row < 14; ++row) {
       std::uint8_t* out = p + (y0 + row) * Width + x0;
       for (int col = 0; col < 8; ++col) {

@@ -65,6 +65,16 @@ class PixelGraphics final : public Graphics {
   void setTextWindowRows(int firstRow, int lastRow) override;
   void writeText(std::string_view text) override;
 
+  // Bytes of video memory the drawing since the last call read or wrote on
+  // the planar adapter: a filled row a byte per 8 pixels (all four planes at
+  // once), a picture row four times that (plane by plane) and twice again
+  // when combined with the screen, a single pixel a read and a write.
+  std::uint64_t takeMemoryTouched() {
+    const std::uint64_t n = touched_;
+    touched_ = 0;
+    return n;
+  }
+
  private:
   struct Clip {
     int left, top, right, bottom;
@@ -89,6 +99,7 @@ class PixelGraphics final : public Graphics {
   LineSettings lineSet_{};
   TextSettings text_{};
   int textFirstRow_ = 24, textLastRow_ = 25, textCol_ = 1, textRow_ = 24;
+  mutable std::uint64_t touched_ = 0;
 };
 
 }  // namespace kelvors

@@ -11,6 +11,7 @@ namespace kelvors {
 TimeOfDay systemTimeOfDay();
 // Milliseconds from an arbitrary start that never goes backwards.
 std::uint64_t monotonicMs();
+std::uint64_t monotonicUs();
 // A seed for the random generator taken from the time of day, as the game
 // always seeded it.
 std::uint32_t seedFromClock();

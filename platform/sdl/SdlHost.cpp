@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <string>
 #include <thread>
 
 #include "platform/Fonts.h"
 #include "platform/KeyMap.h"
-#include "platform/Palette.h"
 #include "platform/Snapshot.h"
 #include "platform/SystemClock.h"
 #include "platform/TextRenderer.h"
@@ -21,8 +22,7 @@ namespace {
 constexpr int ScreenPixels = ScreenWidth * ScreenHeight;
 // A busy program still gets its screen shown this often.
 constexpr std::uint64_t PresentEveryMs = 20;
-// The longest an idle poll sleeps: short enough for timed script items and
-// the blinking cursor, long enough to cost next to nothing.
+// How long a poll sleeps when there is no window to wait on.
 constexpr int IdleTickMs = 20;
 // Blink phases of the text mode, as the adapter timed them (in ms).
 constexpr std::uint64_t CursorHalfPeriod = 233;
@@ -131,15 +131,17 @@ TimeOfDay SdlClock::timeOfDay() const {
 // ---- the host ----
 
 SdlHost::SdlHost(const HostOptions& options, std::optional<KeyScript> script)
-    : files_(options.workFolder),
+    : windowOpen_(openWindow(options)),
+      files_(options.workFolder),
       printer_(options.printerFile.value_or(options.workFolder / "KELVORS.PRN")),
       platform_{console_, graphics_, video_, keyboard_, speaker_, clock_, files_, printer_, out_},
       script_(std::move(script)),
       dumpFolder_(options.dumpFolder.value_or(options.workFolder)),
       seed_(options.seed.value_or(seedFromClock())),
       startMs_(monotonicMs()),
+      videoTiming_(options.videoBytesPerSecond),
       frame_(ScreenPixels, 0),
-      argb_(ScreenPixels, 0) {
+      textFrame_(ScreenPixels, 0) {
   if (windowOpen_) {
     audio_ = std::make_unique<SdlAudio>();
     console_.setBell([this] {
@@ -158,7 +160,7 @@ SdlHost::~SdlHost() {
   SDL_Quit();
 }
 
-bool SdlHost::openWindow() {
+bool SdlHost::openWindow(const HostOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
@@ -190,20 +192,39 @@ bool SdlHost::openWindow() {
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ != nullptr) {
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    sharp_ = options.sharpScaling;
+    if (wantsAcceleration(options.renderer)) {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    } else {
+      // Left to itself SDL backs the window surface with a GL texture on
+      // Linux; the display's own shared-memory images are what is wanted.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
   }
-  if (renderer_ != nullptr) {
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
-  }
-  if (texture_ == nullptr) {
+  // Without an accelerated renderer the picture goes straight into the
+  // window's own surface.
+  if (window_ == nullptr || (renderer_ == nullptr && SDL_GetWindowSurface(window_) == nullptr)) {
     closeWindow();
     SDL_Quit();
     return false;
   }
   SDL_StartTextInput();
   return true;
+}
+
+// SDL's software path (the window's own surface) where the GL would be
+// software as well, with no GPU device: creating a GL context on Mesa's
+// llvmpipe costs more than every frame this game draws, and only the
+// changed part of the picture is scaled and pushed. The accelerated
+// renderer where there is a GPU. KELVORS_RENDERER=software or accelerated
+// decides instead.
+bool SdlHost::wantsAcceleration(HostOptions::Renderer choice) {
+  if (choice != HostOptions::Renderer::Auto) return choice == HostOptions::Renderer::Accelerated;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  }
+  return false;
 }
 
 void SdlHost::closeWindow() {
@@ -270,6 +291,7 @@ bool SdlHost::keyPressed() {
   const bool consoleChanged = consoleChangedSincePoll();
   polledActivity_ = activity;
   if (busy || consoleChanged) {
+    payForDrawing(true);
     presentIfDue();
   } else {
     idleWait();
@@ -278,6 +300,7 @@ bool SdlHost::keyPressed() {
 }
 
 std::uint8_t SdlHost::readKey() {
+  payForDrawing(false);
   for (;;) {
     lookAtKeyboard();
     if (!buffer_.empty()) {
@@ -293,6 +316,7 @@ std::uint8_t SdlHost::readKey() {
 }
 
 void SdlHost::delay(int ms) {
+  payForDrawing(false);
   if (!windowOpen_) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return;
@@ -306,8 +330,35 @@ void SdlHost::delay(int ms) {
     presentIfDue();
   }
   for (std::uint64_t t = now(); t < deadline; t = now()) {
-    waitForEvents(static_cast<int>(std::min<std::uint64_t>(deadline - t, IdleTickMs)));
+    waitForEvents(soonest(static_cast<int>(deadline - t), nextWakeMs()));
     presentIfDue();
+  }
+}
+
+void SdlHost::payForDrawing(bool emptyPoll) {
+  videoTiming_.charge(pixels_.takeMemoryTouched());
+  const std::uint64_t owed = videoTiming_.owedMicroseconds() + (emptyPoll ? EmptyPollMicroseconds : 0);
+  videoTiming_.pay(owed);
+  if (owed == 0) return;
+  // Time the program spent on its own counts towards the drawing, and an
+  // oversleep is made up by the next payments, up to a limit.
+  constexpr std::uint64_t CatchUpUs = 5000;
+  const std::uint64_t t = monotonicUs();
+  drawingDoneUs_ = std::max(drawingDoneUs_, t > CatchUpUs ? t - CatchUpUs : 0) + owed;
+  if (drawingDoneUs_ > t) waitUntilUs(drawingDoneUs_);
+}
+
+void SdlHost::waitUntilUs(std::uint64_t dueUs) {
+  for (std::uint64_t t = monotonicUs(); t < dueUs; t = monotonicUs()) {
+    const std::uint64_t left = dueUs - t;
+    if (windowOpen_ && left >= 2000) {
+      // Whole milliseconds through the window's event wait, so that it
+      // stays responsive and shows what was drawn.
+      waitForEvents(soonest(static_cast<int>(left / 1000), nextWakeMs()));
+      presentIfDue();
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(left));
+    }
   }
 }
 
@@ -321,23 +372,40 @@ void SdlHost::presentIfDue() {
 
 void SdlHost::idleWait() {
   present(false);
-  int timeout = IdleTickMs;
-  if (script_) {
-    if (const auto left = script_->msUntilWaitEnds(now())) {
-      timeout = static_cast<int>(std::min<std::uint64_t>(*left, static_cast<std::uint64_t>(timeout)));
-    }
-  }
-  waitForEvents(timeout);
+  // Asleep until a key, the window, the next blink of the text screen or
+  // the end of a key script's wait.
+  waitForEvents(nextWakeMs());
   lastServiceMs_ = now();
+}
+
+int SdlHost::soonest(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
+
+int SdlHost::nextWakeMs() const {
+  int next = -1;
+  if (script_) {
+    if (const auto left = script_->msUntilWaitEnds(now()))
+      next = static_cast<int>(std::min<std::uint64_t>(*left, 1u << 30));
+  }
+  const std::uint64_t t = now();
+  if (audio_) next = soonest(next, audio_->msUntilClose(t));
+  if (video_.mode() != VideoMode::Text) return next;
+  auto phase = [&](std::uint64_t period) { next = soonest(next, static_cast<int>(period - t % period)); };
+  const int col = console_.cursorColumn(), row = console_.cursorRow();
+  if (console_.cursorShape().visible() && col >= 1 && col <= TextConsole::Cols && row >= 1 && row <= TextConsole::Rows)
+    phase(CursorHalfPeriod);
+  if (std::any_of(console_.cells().begin(), console_.cells().end(), [](const Cell& c) { return (c.attr & 0x80) != 0; }))
+    phase(BlinkHalfPeriod);
+  return next;
 }
 
 void SdlHost::waitForEvents(int timeoutMs) {
   SDL_Event event;
-  if (timeoutMs <= 0) {
+  if (timeoutMs == 0) {
     pumpEvents();
     return;
   }
-  if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
+  // A negative timeout waits for the next event however long it takes.
+  if (SDL_WaitEventTimeout(&event, timeoutMs < 0 ? -1 : timeoutMs) != 0) {
     handleEvent(event);
     pumpEvents();
   } else if (needsRedraw_) {
@@ -427,43 +495,87 @@ void SdlHost::present(bool force) {
   if (!shownAny_) SDL_ShowWindow(window_);
   const std::uint64_t t = now();
   lastPresentMs_ = t;
-  bool changed = force || !shownAny_;
+  force = force || !shownAny_;
+  // The screen as it should look now, when it may have changed.
+  const std::uint8_t* screen = nullptr;
   if (video_.mode() == VideoMode::Text) {
     const bool cursorOn = (t / CursorHalfPeriod) % 2 == 0;
     const bool blinkOn = (t / BlinkHalfPeriod) % 2 == 0;
     const std::array<int, 6> cursor = {console_.cursorColumn(),    console_.cursorRow(), console_.cursorShape().start,
                                        console_.cursorShape().end, cursorOn ? 1 : 0,     blinkOn ? 1 : 0};
-    if (!shownText_ || !shownAny_ || cursor != shownCursor_ || console_.cells() != shownCells_) {
-      renderTextScreen(console_, blinkOn, cursorOn, frame_.data());
+    if (force || !shownText_ || cursor != shownCursor_ || console_.cells() != shownCells_) {
+      renderTextScreen(console_, blinkOn, cursorOn, textFrame_.data());
+      screen = textFrame_.data();
       shownCursor_ = cursor;
       shownCells_ = console_.cells();
-      changed = true;
     }
     shownText_ = true;
   } else {
-    const std::uint8_t* page = video_.shownPage();
-    if (shownText_ || !shownAny_ || std::memcmp(page, frame_.data(), ScreenPixels) != 0) {
-      std::memcpy(frame_.data(), page, ScreenPixels);
-      changed = true;
-    }
+    // Nothing drawn, no page flipped and no mode set since the last look:
+    // the page is what the window shows, no need to compare it.
+    const std::uint64_t drawn = graphics_.calls() + video_.modeSets();
+    if (force || shownText_ || drawn != shownDrawn_) screen = video_.shownPage();
+    shownDrawn_ = drawn;
     shownText_ = false;
   }
   shownAny_ = true;
-  if (!changed) return;
-  needsRedraw_ = false;
 
-  std::array<std::uint32_t, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = 0xFF000000u | (std::uint32_t{Palette[i].r} << 16) | (std::uint32_t{Palette[i].g} << 8) | Palette[i].b;
+  // The changed parts, in tiles, so that changes far apart (the main menu's
+  // four corners) are scaled and pushed apart.
+  std::vector<PixelRect> changed;
+  if (force) {
+    if (screen != nullptr) std::memcpy(frame_.data(), screen, ScreenPixels);
+    changed.push_back(PixelRect{0, 0, ScreenWidth - 1, ScreenHeight - 1});
+  } else if (screen != nullptr) {
+    changed = changedTiles(screen);
   }
-  for (int i = 0; i < ScreenPixels; ++i)
-    argb_[static_cast<std::size_t>(i)] = colours[frame_[static_cast<std::size_t>(i)] & 15];
-  SDL_UpdateTexture(texture_, nullptr, argb_.data(), ScreenWidth * 4);
+  if (changed.empty()) return;
+  needsRedraw_ = false;
+  show(changed, force);
+}
 
+std::vector<PixelRect> SdlHost::changedTiles(const std::uint8_t* screen) {
+  constexpr int TileWidth = 64, TileHeight = 50;
+  constexpr int Across = ScreenWidth / TileWidth, Down = ScreenHeight / TileHeight;
+  std::vector<PixelRect> out;
+  for (int band = 0; band < Down; ++band) {
+    std::array<bool, Across> dirty{};
+    for (int y = band * TileHeight; y < (band + 1) * TileHeight; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * ScreenWidth;
+      if (std::memcmp(screen + row, frame_.data() + row, ScreenWidth) == 0) continue;
+      for (int t = 0; t < Across; ++t) {
+        const std::size_t at = row + static_cast<std::size_t>(t * TileWidth);
+        if (std::memcmp(screen + at, frame_.data() + at, TileWidth) == 0) continue;
+        dirty[static_cast<std::size_t>(t)] = true;
+        std::memcpy(frame_.data() + at, screen + at, TileWidth);
+      }
+    }
+    // Runs of neighbouring changed tiles make one rectangle.
+    for (int t = 0; t < Across; ++t) {
+      if (!dirty[static_cast<std::size_t>(t)]) continue;
+      int last = t;
+      while (last + 1 < Across && dirty[static_cast<std::size_t>(last + 1)]) ++last;
+      out.push_back(
+          PixelRect{t * TileWidth, band * TileHeight, (last + 1) * TileWidth - 1, (band + 1) * TileHeight - 1});
+      t = last;
+    }
+  }
+  return out;
+}
+
+void SdlHost::show(const std::vector<PixelRect>& changed, bool whole) {
   // The 640 x 350 picture fills a 4:3 area, as on a monitor of the time,
   // centred in the window with black bars around it.
+  SDL_Surface* surface = renderer_ == nullptr ? SDL_GetWindowSurface(window_) : nullptr;
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (renderer_ != nullptr) {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  } else if (surface != nullptr) {
+    w = surface->w;
+    h = surface->h;
+  } else {
+    return;
+  }
   SDL_Rect dest{0, 0, w, h};
   if (static_cast<long>(w) * 3 > static_cast<long>(h) * 4) {
     dest.w = h * 4 / 3;
@@ -472,10 +584,63 @@ void SdlHost::present(bool force) {
     dest.h = w * 3 / 4;
     dest.y = (h - dest.h) / 2;
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
-  SDL_RenderPresent(renderer_);
+  if (scaler_.resize(dest.w, dest.h, sharp_) || dest.x != shownArea_.x || dest.y != shownArea_.y) {
+    whole = true;
+    argb_.assign(static_cast<std::size_t>(dest.w) * static_cast<std::size_t>(dest.h), 0);
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+  }
+  shownArea_ = dest;
+  std::vector<PixelRect> areas;
+  if (whole) {
+    areas.push_back(PixelRect{0, 0, dest.w - 1, dest.h - 1});
+  } else {
+    for (const PixelRect& c : changed) {
+      const PixelRect area = scaler_.reach(c);
+      if (!area.empty()) areas.push_back(area);
+    }
+  }
+  if (areas.empty()) return;
+  for (const PixelRect& area : areas) scaler_.scale(frame_.data(), area, argb_.data(), dest.w);
+  auto part = [](const PixelRect& a) { return SDL_Rect{a.left, a.top, a.right - a.left + 1, a.bottom - a.top + 1}; };
+  auto first = [&](const PixelRect& a) { return argb_.data() + static_cast<std::ptrdiff_t>(a.top) * dest.w + a.left; };
+
+  if (renderer_ != nullptr) {
+    if (texture_ == nullptr) {
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, dest.w, dest.h);
+      if (texture_ == nullptr) return;
+      areas.assign(1, PixelRect{0, 0, dest.w - 1, dest.h - 1});
+    }
+    for (const PixelRect& a : areas) {
+      const SDL_Rect r = part(a);
+      SDL_UpdateTexture(texture_, &r, first(a), dest.w * 4);
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+
+  // The window's surface keeps what it showed: only the changed parts are
+  // copied in and pushed to the display.
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  std::vector<SDL_Rect> pushed;
+  for (const PixelRect& a : areas) {
+    const SDL_Rect r = part(a);
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(first(a), r.w, r.h, 32, dest.w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (source == nullptr) continue;
+    SDL_Rect target{dest.x + r.x, dest.y + r.y, r.w, r.h};
+    SDL_BlitSurface(source, nullptr, surface, &target);
+    SDL_FreeSurface(source);
+    pushed.push_back(SDL_Rect{dest.x + r.x, dest.y + r.y, r.w, r.h});
+  }
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!pushed.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, pushed.data(), static_cast<int>(pushed.size()));
+  }
 }
 
 std::unique_ptr<Host> createHost() {

@@ -22,6 +22,8 @@
 #include "platform/KeyBuffer.h"
 #include "platform/KeyScript.h"
 #include "platform/PixelGraphics.h"
+#include "platform/ScreenScaler.h"
+#include "platform/VideoTiming.h"
 #include "platform/sdl/ObservedGraphics.h"
 #include "platform/sdl/SdlAudio.h"
 
@@ -82,7 +84,8 @@ class SdlHost final : public Host {
   void delay(int ms);
   void setTone(int hz);
 
-  bool openWindow();
+  bool openWindow(const HostOptions& options);
+  static bool wantsAcceleration(HostOptions::Renderer choice);
   void closeWindow();
   std::uint64_t now() const;
   void lookAtKeyboard();
@@ -95,14 +98,27 @@ class SdlHost final : public Host {
   void pumpEvents();
   void waitForEvents(int timeoutMs);
   void idleWait();
+  // Milliseconds until the window must wake by itself (a blink phase of the
+  // text screen, the end of a key script's wait); -1 for never.
+  int nextWakeMs() const;
+  static int soonest(int a, int b);  // of two such timeouts
   void presentIfDue();
   void present(bool force);
+  // Scales the changed parts of the screen (or all of it) into the window.
+  void show(const std::vector<PixelRect>& changed, bool whole);
+  // Copies what differs of `screen` into frame_, and says where, in tiles.
+  std::vector<PixelRect> changedTiles(const std::uint8_t* screen);
+  // Pays for the drawing since the last payment (and, for a look at an empty
+  // keyboard, its millisecond) by waiting with the window kept alive.
+  void payForDrawing(bool emptyPoll);
+  void waitUntilUs(std::uint64_t dueUs);
 
   // The window comes first: whether it opened decides the adapter check.
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  bool windowOpen_ = openWindow();
+  SDL_Texture* texture_ = nullptr;  // the scaled picture, with an accelerated renderer
+  bool sharp_ = false;              // KELVORS_SCALE=sharp: nearest neighbour straight to the window
+  bool windowOpen_;
 
   TextConsole console_;
   PixelGraphics pixels_;
@@ -121,6 +137,9 @@ class SdlHost final : public Host {
   std::filesystem::path dumpFolder_;
   std::uint32_t seed_;
   std::uint64_t startMs_;
+  VideoTiming videoTiming_;
+  // When the drawing paid for so far is done, in microseconds of monotonicUs.
+  std::uint64_t drawingDoneUs_ = 0;
 
   std::unique_ptr<SdlAudio> audio_;
   bool suppressText_ = false;
@@ -128,7 +147,11 @@ class SdlHost final : public Host {
 
   // What the window shows, and what the program did since it last polled.
   std::vector<std::uint8_t> frame_;
-  std::vector<std::uint32_t> argb_;
+  std::vector<std::uint8_t> textFrame_;  // the text screen drawn, before comparing
+  ScreenScaler scaler_;
+  std::vector<std::uint32_t> argb_;  // the 4:3 area, scaled
+  SDL_Rect shownArea_{};
+  std::uint64_t shownDrawn_ = 0;
   bool shownText_ = false;
   bool shownAny_ = false;
   std::array<Cell, TextConsole::Cols * TextConsole::Rows> shownCells_{};

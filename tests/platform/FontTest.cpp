@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GraphicsInk.h"
 #include "platform/Fonts.h"
 #include "platform/PixelGraphics.h"
 #include "platform/Png.h"
+#include "platform/TextConsole.h"
+#include "platform/TextRenderer.h"
 
 namespace kelvors {
 namespace {
@@ -44,9 +49,125 @@ TEST(FontTest, BitmapGlyphsComeFromTheConsoleFonts) {
   };
   EXPECT_FALSE(same(vgaGlyph14('A'), vgaGlyph14('B'), 14));
   EXPECT_FALSE(same(vgaGlyph8('A'), vgaGlyph8('B'), 8));
-  // Substituted characters still get a picture of their own, not '?'.
-  for (int code : {16, 17, 236, 240}) {
-    EXPECT_FALSE(same(vgaGlyph14(static_cast<std::uint8_t>(code)), vgaGlyph14('?'), 14)) << code;
+}
+
+// The cell of each code as the text screen draws it (8 x 14) and as the
+// graphics font draws it (8 x 8), one byte a pixel row.
+std::vector<std::vector<std::uint8_t>> renderedCells(bool textScreen) {
+  std::vector<std::vector<std::uint8_t>> cells(256);
+  if (textScreen) {
+    TextConsole console;
+    for (int code = 0; code < 256; ++code)
+      console.cell(code % 80 + 1, code / 80 + 1) = Cell{static_cast<std::uint8_t>(code), 0x0F};
+    std::vector<std::uint8_t> screen(Graphics::Width * Graphics::Height);
+    renderTextScreen(console, true, false, screen.data());
+    for (int code = 0; code < 256; ++code) {
+      const int x0 = code % 80 * 8, y0 = code / 80 * 14;
+      for (int y = 0; y < 14; ++y) {
+        std::uint8_t row = 0;
+        for (int x = 0; x < 8; ++x) {
+          if (screen[static_cast<std::size_t>((y0 + y) * Graphics::Width + x0 + x)] == 15)
+            row |= static_cast<std::uint8_t>(0x80u >> x);
+        }
+        cells[static_cast<std::size_t>(code)].push_back(row);
+      }
+    }
+    return cells;
+  }
+  PixelGraphics g;
+  g.setColor(15);
+  g.setTextJustify(HJustify::Left, VJustify::Top);
+  for (int code = 0; code < 256; ++code) {
+    const char c = static_cast<char>(code);
+    g.outTextXY(code % 64 * 8, code / 64 * 8, std::string_view(&c, 1));
+  }
+  for (int code = 0; code < 256; ++code) {
+    for (int y = 0; y < 8; ++y) {
+      std::uint8_t row = 0;
+      for (int x = 0; x < 8; ++x) {
+        if (testing::at(g, code % 64 * 8 + x, code / 64 * 8 + y) == 15) row |= static_cast<std::uint8_t>(0x80u >> x);
+      }
+      cells[static_cast<std::size_t>(code)].push_back(row);
+    }
+  }
+  return cells;
+}
+
+TEST(FontTest, EveryCodeHasItsOwnShape) {
+  for (bool textScreen : {true, false}) {
+    const auto cells = renderedCells(textScreen);
+    std::map<std::vector<std::uint8_t>, int> seen;
+    for (int code = 0; code < 256; ++code) {
+      // The adapter draws 0, the space and 255 all blank.
+      if (code == 0 || code == ' ' || code == 255) {
+        EXPECT_EQ(cells[static_cast<std::size_t>(code)], cells[' ']) << code;
+        continue;
+      }
+      const auto [it, fresh] = seen.emplace(cells[static_cast<std::size_t>(code)], code);
+      EXPECT_TRUE(fresh) << (textScreen ? "8 x 14" : "8 x 8") << ": code " << code << " looks like code " << it->second;
+    }
+  }
+}
+
+// The lines leaving each box-drawing character through the top, right,
+// bottom and left of its cell: 0 none, 1 single, 2 double.
+struct BoxArms {
+  int code;
+  const char* urdl;
+};
+constexpr BoxArms Boxes[] = {
+    {179, "1010"}, {180, "1011"}, {181, "1012"}, {182, "2021"}, {183, "0021"}, {184, "0012"}, {185, "2022"},
+    {186, "2020"}, {187, "0022"}, {188, "2002"}, {189, "2001"}, {190, "1002"}, {191, "0011"}, {192, "1100"},
+    {193, "1101"}, {194, "0111"}, {195, "1110"}, {196, "0101"}, {197, "1111"}, {198, "1210"}, {199, "2120"},
+    {200, "2200"}, {201, "0220"}, {202, "2202"}, {203, "0222"}, {204, "2220"}, {205, "0202"}, {206, "2222"},
+    {207, "1202"}, {208, "2101"}, {209, "0212"}, {210, "0121"}, {211, "2100"}, {212, "1200"}, {213, "0210"},
+    {214, "0120"}, {215, "2121"}, {216, "1212"}, {217, "1001"}, {218, "0110"},
+};
+
+// Where a glyph's ink crosses one edge of its cell, as a bit set along it.
+unsigned edge(const std::vector<std::uint8_t>& g, char side) {
+  unsigned bits = 0;
+  const int h = static_cast<int>(g.size());
+  switch (side) {
+    case 'u':
+      return g.front();
+    case 'd':
+      return g.back();
+    case 'l':
+      for (int y = 0; y < h; ++y) bits |= (g[static_cast<std::size_t>(y)] >> 7 & 1u) << y;
+      return bits;
+    default:
+      for (int y = 0; y < h; ++y) bits |= (g[static_cast<std::size_t>(y)] & 1u) << y;
+      return bits;
+  }
+}
+
+// The number of separate lines crossing an edge: runs of set bits.
+int lines(unsigned bits) { return std::popcount(bits & ~(bits << 1)); }
+
+TEST(FontTest, BoxLinesJoinAcrossCells) {
+  for (bool textScreen : {true, false}) {
+    const auto cells = renderedCells(textScreen);
+    const char* font = textScreen ? "8 x 14" : "8 x 8";
+    auto glyph = [&](int code) { return cells[static_cast<std::size_t>(code)]; };
+    for (const BoxArms& a : Boxes) {
+      // Each arm leaves the cell as as many lines as it has, and a cell
+      // edge without an arm is left blank.
+      const char sides[] = {'u', 'r', 'd', 'l'};
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(lines(edge(glyph(a.code), sides[i])), a.urdl[i] - '0')
+            << font << " code " << a.code << " side " << sides[i];
+      }
+      // Whatever comes next in the same kind of line meets it exactly.
+      for (const BoxArms& b : Boxes) {
+        if (a.urdl[1] != '0' && a.urdl[1] == b.urdl[3]) {
+          EXPECT_EQ(edge(glyph(a.code), 'r'), edge(glyph(b.code), 'l')) << font << ": " << a.code << " then " << b.code;
+        }
+        if (a.urdl[2] != '0' && a.urdl[2] == b.urdl[0]) {
+          EXPECT_EQ(edge(glyph(a.code), 'd'), edge(glyph(b.code), 'u')) << font << ": " << a.code << " over " << b.code;
+        }
+      }
+    }
   }
 }
 

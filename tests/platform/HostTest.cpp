@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "platform/FilePrinter.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Host.h"
+#include "platform/VideoTiming.h"
 
 namespace kelvors {
 namespace {
@@ -36,8 +39,10 @@ class HeadlessHostTest : public ::testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder);
   }
-  std::unique_ptr<HeadlessHost> makeHost(std::vector<std::string> script) {
+  std::unique_ptr<HeadlessHost> makeHost(std::vector<std::string> script,
+                                         std::uint32_t videoBytesPerSecond = DefaultVideoBytesPerSecond) {
     HostOptions options;
+    options.videoBytesPerSecond = videoBytesPerSecond;
     options.workFolder = folder;
     options.keyLines = std::move(script);
     options.seed = 1234;
@@ -45,6 +50,44 @@ class HeadlessHostTest : public ::testing::Test {
   }
   fs::path folder;
 };
+
+TEST_F(HeadlessHostTest, DrawingTakesTheAdaptersTimeAtTheNextWait) {
+  // At 10,000 bytes a second: a 32 x 25 picture at a byte boundary is 4
+  // bytes a row in each of 4 planes, 400 bytes, 40 ms; XORed it is read
+  // too. A solid bar of 32 x 25 fills 4 bytes a row, all planes at once, a
+  // word at a time: 25 accesses.
+  std::vector<std::uint8_t> picture(406, 0);
+  picture[0] = 31;
+  picture[2] = 24;
+  const struct {
+    const char* what;
+    std::function<void(Graphics&)> draw;
+    std::uint64_t ms;
+  } cases[] = {
+      {"picture", [&](Graphics& g) { g.putImage(64, 50, picture.data(), PutMode::Copy); }, 40},
+      {"xor picture, capped", [&](Graphics& g) { g.putImage(64, 50, picture.data(), PutMode::Xor); },
+       VideoTiming::MaxOwedUs / 1000},
+      {"bar", [](Graphics& g) { g.bar(64, 50, 95, 74); }, 2},
+      {"clipped away", [](Graphics& g) { g.bar(-40, -40, -10, -10); }, 0},
+  };
+  for (const auto& c : cases) {
+    auto host = makeHost({"wait 1000", "A"}, 10'000);
+    c.draw(host->platform().graphics);
+    host->platform().clock.delay(0);
+    EXPECT_EQ(host->clock().elapsedMs(), c.ms) << c.what;
+  }
+  // As fast as the host can: drawing costs nothing, an empty poll still 1 ms.
+  auto host = makeHost({"wait 1000", "A"}, 0);
+  host->platform().graphics.bar(0, 0, 639, 349);
+  EXPECT_FALSE(host->platform().keyboard.keyPressed());
+  EXPECT_EQ(host->clock().elapsedMs(), 1u);
+}
+
+TEST(VideoSpeedTest, ParsesKilobytesOrMax) {
+  EXPECT_EQ(parseVideoSpeed("max"), 0u);
+  EXPECT_EQ(parseVideoSpeed("16"), 16u * 1024u);
+  for (const char* bad : {"", "0", "-5", "16k", "1000001", "fast"}) EXPECT_FALSE(parseVideoSpeed(bad)) << bad;
+}
 
 TEST_F(HeadlessHostTest, ScriptedKeysArriveInOrderWithExtendedKeysAsZeroAndScanCode) {
   auto host = makeHost({"Enter", "F1", "text hi", "Alt-S", "BackTab", "Esc"});
@@ -197,6 +240,37 @@ TEST_F(HeadlessHostDeathTest, UnreadableOrBadScriptsStopTheSetup) {
   options.keysFile.reset();
   options.keyLines = {"Enter", "Retrun"};
   EXPECT_EXIT(createHeadlessHost(options), ::testing::ExitedWithCode(HostSetupExitCode), "line 2: unknown key");
+}
+
+// The window's and the adapter's settings from the environment; a bad one
+// stops the setup with its name in the message.
+TEST(HostOptionsDeathTest, VideoSettingsFromTheEnvironment) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* name;
+    const char* value;
+  } bad[] = {{"KELVORS_VIDEO_SPEED", "fast"}, {"KELVORS_SCALE", "smooth"}, {"KELVORS_RENDERER", "gl"}};
+  for (const auto& b : bad) {
+    EXPECT_EXIT(
+        {
+          setenv(b.name, b.value, 1);
+          hostOptionsFromEnvironment();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(HostSetupExitCode), b.name);
+  }
+  setenv("KELVORS_VIDEO_SPEED", "max", 1);
+  setenv("KELVORS_SCALE", "sharp", 1);
+  setenv("KELVORS_RENDERER", "software", 1);
+  const HostOptions options = hostOptionsFromEnvironment();
+  for (const char* name : {"KELVORS_VIDEO_SPEED", "KELVORS_SCALE", "KELVORS_RENDERER"}) unsetenv(name);
+  EXPECT_EQ(options.videoBytesPerSecond, 0u);
+  EXPECT_TRUE(options.sharpScaling);
+  EXPECT_EQ(options.renderer, HostOptions::Renderer::Software);
+  const HostOptions defaults = hostOptionsFromEnvironment();
+  EXPECT_EQ(defaults.videoBytesPerSecond, DefaultVideoBytesPerSecond);
+  EXPECT_FALSE(defaults.sharpScaling);
+  EXPECT_EQ(defaults.renderer, HostOptions::Renderer::Auto);
 }
 
 TEST_F(HeadlessHostTest, PrinterAppendsAndIsNotReadyWhenItsFileCannotBeOpened) {

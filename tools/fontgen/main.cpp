@@ -3,7 +3,14 @@
 // source file, so that the game carries its glyphs and needs no font file
 // at run time.
 //
-//   kelvors_fontgen OUT.cpp VGA14.psf.gz VGA8.psf.gz SMALL.jhf SANS.jhf TRIPLEX.jhf
+//   kelvors_fontgen OUT.cpp EXTRA.txt VGA14.psf.gz BOX14.psf.gz VGA8.psf.gz BOX8.psf.gz
+//                   SMALL.jhf SANS.jhf TRIPLEX.jhf
+//
+// Each bitmap font is made of three sources, the first that has a code
+// winning: the hand-drawn glyphs of EXTRA.txt; the box-drawing characters
+// drawn from their geometry; for the shades and blocks (and the few others
+// listed in fromBoxFont) the BOX font; then the main VGA font. The result must
+// give every code of code page 437 a shape of its own, or the build fails.
 #include <zlib.h>
 
 #include <algorithm>
@@ -154,48 +161,186 @@ char32_t substitute(char32_t c) {
       return 0x00D8;
     case 0x2302:
       return 0x0394;  // house / delta
-    case 0x20A7:
-      return 'P';
-    case 0x2310:
-      return 0x00AC;
     case 0x25AC:
       return 0x2582;
-    case 0x25BA:
-      return 0x25B6;  // pointers: the triangles
-    case 0x25C4:
-      return 0x25C0;
-    case 0x221E:
-      return '8';  // infinity, lying down in the original
-    case 0x2229:
-      return 'n';  // intersection
-    case 0x207F:
-      return 'n';  // superscript n
-    case 0x2261:
-      return '=';  // identical to
     default:
       return 0;
   }
 }
 
-bool buildTable(const PsfFont& font, const std::string& name, std::ostream& out, const std::string& symbol) {
-  out << "const std::uint8_t " << symbol << "[256][" << font.height << "] = {\n";
+// Codes outside the box-drawing range whose glyph in the main font is
+// shared with another code: the main font maps the pilcrow to a blank and
+// the filled triangles to arrows.
+bool fromBoxFont(int cp) { return (cp >= 176 && cp <= 223) || cp == 20 || cp == 30 || cp == 31; }
+
+using Glyph = std::vector<std::uint8_t>;
+using Extra = std::map<std::pair<int, int>, Glyph>;  // (height, code) -> rows
+
+// Reads the hand-drawn glyphs; see data/fonts/cp437-extra.txt.
+bool loadExtra(const std::string& path, Extra& extra) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  Glyph* current = nullptr;
+  int wanted = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Comments start with "# "; pixel rows hold no blanks.
+    if (line.empty() || line.rfind("# ", 0) == 0) continue;
+    if (line.rfind("glyph ", 0) == 0) {
+      std::istringstream head(line.substr(6));
+      int code = -1, height = 0;
+      head >> code >> height;
+      if (code < 0 || code > 255 || (height != 8 && height != 14)) return false;
+      current = &extra[{height, code}];
+      current->clear();
+      wanted = height;
+      continue;
+    }
+    if (current == nullptr || static_cast<int>(current->size()) >= wanted || line.size() < 8) return false;
+    std::uint8_t row = 0;
+    for (int x = 0; x < 8; ++x) {
+      if (line[static_cast<std::size_t>(x)] == '#')
+        row = static_cast<std::uint8_t>(row | (0x80u >> x));
+      else if (line[static_cast<std::size_t>(x)] != '.')
+        return false;
+    }
+    current->push_back(row);
+  }
+  for (const auto& [key, rows] : extra) {
+    if (static_cast<int>(rows.size()) != key.first) return false;
+  }
+  return true;
+}
+
+// The glyph of a font for a character, looked up by Unicode (with a
+// look-alike when allowed); empty when the font has none.
+Glyph glyphOf(const PsfFont& font, char32_t u, bool allowSubstitute) {
+  auto it = font.byUnicode.find(u);
+  if (it == font.byUnicode.end() && allowSubstitute && substitute(u) != 0) it = font.byUnicode.find(substitute(u));
+  if (it == font.byUnicode.end()) return {};
+  Glyph g;
+  const std::size_t base = static_cast<std::size_t>(it->second) * static_cast<std::size_t>(font.bytesPerGlyph);
+  // Only the leftmost eight columns exist in an 8-pixel cell.
+  for (int row = 0; row < font.height; ++row)
+    g.push_back(font.glyphs[base + static_cast<std::size_t>(row * font.bytesPerRow)]);
+  return g;
+}
+
+// The box-drawing characters 179..218 are drawn from their geometry, as
+// the VGA character ROM has them, so that every line meets the next cell's
+// exactly; the console fonts disagree with themselves on the mixed ones.
+// Arms per code from 179 on: up, right, down, left; 0 none, 1 single,
+// 2 double.
+constexpr const char* BoxArms[] = {
+    "1010", "1011", "1012", "2021", "0021", "0012", "2022", "2020", "0022", "2002",  // 179..188
+    "2001", "1002", "0011", "1100", "1101", "0111", "1110", "0101", "1111", "1210",  // 189..198
+    "2120", "2200", "0220", "2202", "0222", "2220", "0202", "2222", "1202", "2101",  // 199..208
+    "0212", "0121", "2100", "1200", "0210", "0120", "2121", "1212", "1001", "0110",  // 209..218
+};
+constexpr int FirstBox = 179;
+constexpr int LastBox = 218;
+
+Glyph drawBox(int code, int height) {
+  const char* arms = BoxArms[code - FirstBox];
+  const int up = arms[0] - '0', right = arms[1] - '0', down = arms[2] - '0', left = arms[3] - '0';
+  const int vertical = std::max(up, down), horizontal = std::max(left, right);
+  // A single horizontal line lies on row `mid`, a double one on the rows
+  // either side of it; a single vertical line is columns 3 and 4, a double
+  // one columns 2-3 and 5-6.
+  const int mid = height == 14 ? 6 : 3;
+  bool ink[14][8] = {};
+  auto fill = [&](int x0, int x1, int y0, int y1, bool on) {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) ink[y][x] = on;
+  };
+  // How far into the cell an arm reaches: across a crossing line it stops at
+  // the near side when it does not go on beyond it, and it closes a corner
+  // at the far side.
+  const int vFirst = vertical == 2 ? 2 : 3, vLast = vertical == 2 ? 6 : 4;
+  const int hFirst = horizontal == 2 ? mid - 1 : mid, hLast = horizontal == 2 ? mid + 1 : mid;
+  auto leftEnd = [&](int armKind) {
+    if (vertical == 2 && armKind == 1) return up && down ? (right ? 7 : 3) : 6;
+    return vLast;
+  };
+  auto rightStart = [&](int armKind) {
+    if (vertical == 2 && armKind == 1) return up && down ? (left ? 0 : 5) : 2;
+    return vFirst;
+  };
+  auto upEnd = [&](int armKind) {
+    if (horizontal == 2 && armKind == 1) return left && right ? (down ? height - 1 : mid - 1) : mid + 1;
+    return hLast;
+  };
+  auto downStart = [&](int armKind) {
+    if (horizontal == 2 && armKind == 1) return left && right ? (up ? 0 : mid + 1) : mid - 1;
+    return hFirst;
+  };
+  // Double arms: a solid band, then the gap between its two lines cut out.
+  if (left == 2) fill(0, leftEnd(2), mid - 1, mid + 1, true);
+  if (right == 2) fill(rightStart(2), 7, mid - 1, mid + 1, true);
+  if (up == 2) fill(2, 6, 0, upEnd(2), true);
+  if (down == 2) fill(2, 6, downStart(2), height - 1, true);
+  if (left == 2) fill(0, vertical == 2 ? 4 : leftEnd(2), mid, mid, false);
+  if (right == 2) fill(vertical == 2 ? 4 : rightStart(2), 7, mid, mid, false);
+  if (up == 2) fill(4, 4, 0, horizontal == 2 ? mid : upEnd(2), false);
+  if (down == 2) fill(4, 4, horizontal == 2 ? mid : downStart(2), height - 1, false);
+  // Single arms on top, so that they cross a double line's gap.
+  if (left == 1) fill(0, leftEnd(1), mid, mid, true);
+  if (right == 1) fill(rightStart(1), 7, mid, mid, true);
+  if (up == 1) fill(3, 4, 0, upEnd(1), true);
+  if (down == 1) fill(3, 4, downStart(1), height - 1, true);
+
+  Glyph g(static_cast<std::size_t>(height), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < 8; ++x)
+      if (ink[y][x])
+        g[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(g[static_cast<std::size_t>(y)] | (0x80u >> x));
+  return g;
+}
+
+bool buildTable(const PsfFont& main, const PsfFont& box, const Extra& extra, const std::string& name, std::ostream& out,
+                const std::string& symbol) {
+  std::vector<Glyph> table(256);
   for (int cp = 0; cp < 256; ++cp) {
-    char32_t u = cp437ToUnicode[static_cast<std::size_t>(cp)];
-    auto it = font.byUnicode.find(u);
-    if (it == font.byUnicode.end() && substitute(u) != 0) it = font.byUnicode.find(substitute(u));
-    if (it == font.byUnicode.end()) {
+    const char32_t u = cp437ToUnicode[static_cast<std::size_t>(cp)];
+    Glyph& g = table[static_cast<std::size_t>(cp)];
+    if (auto it = extra.find({main.height, cp}); it != extra.end()) {
+      g = it->second;
+    } else if (cp >= FirstBox && cp <= LastBox) {
+      g = drawBox(cp, main.height);
+    } else {
+      const PsfFont& first = fromBoxFont(cp) ? box : main;
+      const PsfFont& second = fromBoxFont(cp) ? main : box;
+      g = glyphOf(first, u, false);
+      if (g.empty()) g = glyphOf(second, u, false);
+      if (g.empty()) g = glyphOf(main, u, true);
+    }
+    if (g.empty()) {
       std::cerr << name << ": no glyph for code " << cp << " (U+" << std::hex << static_cast<unsigned>(u) << std::dec
-                << "), using '?'\n";
-      it = font.byUnicode.find(U'?');
-      if (it == font.byUnicode.end()) return false;
+                << ")\n";
+      return false;
     }
+  }
+  // Codes 0, 32 and 255 are all blank on the real adapter; every other code
+  // looks different from all the rest.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, int> seen;  // the rows packed, at most 16
+  for (int cp = 0; cp < 256; ++cp) {
+    if (cp == 0 || cp == 32 || cp == 255) continue;
+    std::pair<std::uint64_t, std::uint64_t> key{0, 0};
+    const Glyph& g = table[static_cast<std::size_t>(cp)];
+    for (std::size_t row = 0; row < g.size(); ++row)
+      (row < 8 ? key.first : key.second) |= std::uint64_t{g[row]} << (8 * (row % 8));
+    const auto [it, fresh] = seen.emplace(key, cp);
+    if (!fresh) {
+      std::cerr << name << ": codes " << it->second << " and " << cp << " have the same glyph\n";
+      return false;
+    }
+  }
+  out << "const std::uint8_t " << symbol << "[256][" << main.height << "] = {\n";
+  for (const Glyph& g : table) {
     out << "  {";
-    const std::size_t base = static_cast<std::size_t>(it->second) * static_cast<std::size_t>(font.bytesPerGlyph);
-    for (int row = 0; row < font.height; ++row) {
-      // Only the leftmost eight columns exist in an 8-pixel cell.
-      const unsigned v = font.glyphs[base + static_cast<std::size_t>(row * font.bytesPerRow)];
-      out << (row ? "," : "") << "0x" << std::hex << v << std::dec;
-    }
+    for (std::size_t row = 0; row < g.size(); ++row)
+      out << (row ? "," : "") << "0x" << std::hex << unsigned{g[row]} << std::dec;
     out << "},\n";
   }
   out << "};\n\n";
@@ -283,32 +428,40 @@ void writeStroke(const HersheyFont& f, const std::string& name, std::ostream& ou
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::cerr << "usage: kelvors_fontgen OUT.cpp VGA14.psf.gz VGA8.psf.gz SMALL.jhf SANS.jhf TRIPLEX.jhf\n";
+  if (argc != 10) {
+    std::cerr << "usage: kelvors_fontgen OUT.cpp EXTRA.txt VGA14.psf.gz BOX14.psf.gz VGA8.psf.gz BOX8.psf.gz SMALL.jhf "
+                 "SANS.jhf TRIPLEX.jhf\n";
     return 2;
   }
-  PsfFont vga14, vga8;
-  if (!loadPsf(argv[2], vga14) || vga14.height != 14) {
-    std::cerr << "cannot read an 8 x 14 console font from " << argv[2] << "\n";
+  Extra extra;
+  if (!loadExtra(argv[2], extra)) {
+    std::cerr << "cannot read the hand-drawn glyphs of " << argv[2] << "\n";
     return 1;
   }
-  if (!loadPsf(argv[3], vga8) || vga8.height != 8) {
-    std::cerr << "cannot read an 8 x 8 console font from " << argv[3] << "\n";
-    return 1;
+  PsfFont bitmap[4];  // main 14, box 14, main 8, box 8
+  for (int i = 0; i < 4; ++i) {
+    const int height = i < 2 ? 14 : 8;
+    if (!loadPsf(argv[3 + i], bitmap[i]) || bitmap[i].height != height) {
+      std::cerr << "cannot read an 8 x " << height << " console font from " << argv[3 + i] << "\n";
+      return 1;
+    }
   }
   HersheyFont stroked[3];
   for (int i = 0; i < 3; ++i) {
-    if (!loadHershey(argv[4 + i], stroked[i])) {
-      std::cerr << "cannot read a stroke font from " << argv[4 + i] << "\n";
+    if (!loadHershey(argv[7 + i], stroked[i])) {
+      std::cerr << "cannot read a stroke font from " << argv[7 + i] << "\n";
       return 1;
     }
   }
 
   std::ostringstream out;
-  out << "// Generated by kelvors_fontgen from " << argv[2] << ", " << argv[3] << ", " << argv[4] << ", " << argv[5]
-      << " and " << argv[6] << ". Do not edit.\n";
+  out << "// Generated by kelvors_fontgen from " << argv[2];
+  for (int i = 3; i < argc; ++i) out << (i + 1 < argc ? ", " : " and ") << argv[i];
+  out << ". Do not edit.\n";
   out << "#include \"platform/Fonts.h\"\n\nnamespace kelvors {\nnamespace {\n\n";
-  if (!buildTable(vga14, argv[2], out, "Vga14") || !buildTable(vga8, argv[3], out, "Vga8")) return 1;
+  if (!buildTable(bitmap[0], bitmap[1], extra, argv[3], out, "Vga14") ||
+      !buildTable(bitmap[2], bitmap[3], extra, argv[5], out, "Vga8"))
+    return 1;
   writeStroke(stroked[0], "Small", out);
   writeStroke(stroked[1], "Sans", out);
   writeStroke(stroked[2], "Triplex", out);
