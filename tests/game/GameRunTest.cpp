@@ -46,7 +46,7 @@ struct GameRun {
   }
 };
 
-enum class Picture { Full, None, Short };
+enum class Picture { Full, None, Short, DamagedHeaders };
 
 // Runs the game in a fresh folder of its own with a key script. `host` and
 // `extraEnv` are put before the program, as a shell's environment words.
@@ -62,6 +62,12 @@ GameRun runGame(const std::string& name, const std::string& keys, Picture pictur
     // 73 whole records: the 74th is missing altogether.
     const std::string all = readFile(picturesFile);
     std::ofstream(run.dir / "kelvors.img", std::ios::binary) << all.substr(0, 73 * 406);
+  }
+  if (picture == Picture::DamagedHeaders) {
+    // The first four bytes of every record, width and height, set to FF.
+    std::string all = readFile(picturesFile);
+    for (std::size_t record = 0; record + 406 <= all.size(); record += 406) all.replace(record, 4, 4, '\xFF');
+    std::ofstream(run.dir / "kelvors.img", std::ios::binary) << all;
   }
   std::ofstream(run.dir / "walk.keys") << keys;
   const std::string command = "cd '" + run.dir.string() + "' && env " + host + " " + extraEnv +
@@ -293,6 +299,15 @@ TEST(GameRun, RefusesToStartWithoutThePictureFile) {
 
 TEST(GameRun, RefusesToStartWithAPictureFileCutShort) {
   const GameRun run = runGame("short-pictures", "Enter\n", Picture::Short);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "\a\"KELVORS.IMG\" file is either missing or botched!\n");
+  EXPECT_FALSE(run.has("end"));
+}
+
+// Once drawn from beyond its records by the main menu's arrows.
+TEST(GameRun, RefusesToStartWithDamagedPictureHeaders) {
+  const GameRun run =
+      runGame("damaged-pictures", "wait 500\nSpace\nwait 500\nDown\nwait 300\n", Picture::DamagedHeaders);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "\a\"KELVORS.IMG\" file is either missing or botched!\n");
   EXPECT_FALSE(run.has("end"));
