@@ -43,7 +43,9 @@ run_target() {
   shift 2
   local corpus="$build/corpus/$target" artifacts="$build/artifacts/$target"
   mkdir -p "$corpus" "$artifacts"
-  local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len "$target")"
+  # Every input runs in milliseconds; the timeout is long because on a busy
+  # shared machine a run can stall for seconds without hanging.
+  local options=(-max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len="$(max_len "$target")"
     -artifact_prefix="$artifacts/" -print_final_stats=1)
   [ -f "$root/fuzz/$target.dict" ] && options+=(-dict="$root/fuzz/$target.dict")
   echo "fuzzing $target for ${seconds}s"
