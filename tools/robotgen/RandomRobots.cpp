@@ -60,9 +60,18 @@ std::string inSomeCase(ByteSource& bytes, std::string word) {
   return word;
 }
 
+// What a robot that means to fight does: look, turn, move and fire.
+constexpr std::array<std::string_view, 12> Fighting{
+    "FIRE",  "FIRE",   "MOVE",  "TURN 1",  "TURN RANDOM",       "SETAIM RANDOM", "IF AHEAD = KELVOR",
+    "ENDIF", "BACKUP", "SPILL", "TURN -1", "IF AHEAD = BARRIER"};
+
 std::string structuredLine(ByteSource& bytes) {
   std::string line;
-  switch (bytes.next() % 10) {
+  switch (bytes.next() % 12) {
+    case 10:
+    case 11:
+      line = pick(bytes, Fighting);
+      break;
     case 0:
     case 1:
       line = pick(bytes, Plain);
@@ -115,7 +124,7 @@ std::string rawLine(ByteSource& bytes) {
 // robot file may hold.
 std::int16_t part(ByteSource& bytes) {
   const std::uint8_t kind = bytes.next();
-  if (kind < 224) return static_cast<std::int16_t>(bytes.next() % 101);
+  if (kind < 244) return static_cast<std::int16_t>(bytes.next() % 101);
   return bytes.next16();
 }
 
@@ -154,8 +163,15 @@ Robot randomRobot(ByteSource& bytes) {
   const std::uint8_t memory = bytes.next();
   robot.maxMemory = memory < 128 ? static_cast<std::int16_t>(ProgramLines) : part(bytes);
   robot.aim = static_cast<std::uint8_t>(bytes.next() % 8);
-  const int lines = 1 + bytes.next() % ProgramLines;
-  for (int j = 1; j <= lines; ++j) robot.program[static_cast<std::size_t>(j)] = randomLine(bytes);
+  // Half the programs are short loops, which keep doing what they do: they
+  // fight, where long random programs mostly wander.
+  const bool shortLoop = bytes.next() % 2 == 0;
+  const int lines = 1 + bytes.next() % (shortLoop ? 12 : ProgramLines);
+  for (int j = 1; j <= lines; ++j) {
+    // A short loop is mostly fighting.
+    robot.program[static_cast<std::size_t>(j)] =
+        shortLoop && bytes.next() % 4 != 0 ? std::string(pick(bytes, Fighting)) : randomLine(bytes);
+  }
   return robot;
 }
 
