@@ -18,8 +18,8 @@ enum class ImageLoadResult { Ok, Missing, TooShort, Botched };
 
 // Reads the 74 records in file order. Missing: the file cannot be opened.
 // TooShort: some record has not a single byte in the file. A last record
-// that is cut short is kept with its missing bytes as zeros (black, and a
-// header as every record has it), so a file damaged only at its tail still
+// that is cut short is kept with its missing pixel bytes as zeros (black)
+// and a header cut off completed, so a file damaged only at its tail still
 // starts; bytes after the 74th record are ignored. Botched: a record's header
 // is not the 32 x 25 one, so its picture cannot be trusted to fit its
 // record. `images` is only written on Ok.
