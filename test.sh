@@ -3,10 +3,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
-kelvors_ensure_packages groff-base man-db
+kelvors_ensure_packages groff-base man-db "${KELVORS_FUZZ_PACKAGES[@]}"
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKELVORS_WERROR=ON -DKELVORS_SANITIZE=ON >/dev/null
 cmake --build build/test -j"$jobs"
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/test --output-on-failure -j"$jobs"
+# Every fuzz target for a short while on its seeds and what earlier runs
+# found, so that a reader or the language crashing on a known input fails
+# here.
+tools/fuzz.sh --all 20

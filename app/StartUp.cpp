@@ -66,13 +66,15 @@ void startUp(Game& g, Session& session, const Arguments& args) {
   TerminalKeyboard terminal;
   applyCommandLine(g, session, args, terminal);
 
-  // A picture file cut short is as unusable as a missing one; both refuse
-  // to start with the message and the exit code of a failed start.
+  // A picture file cut short or with a damaged record is as unusable as a
+  // missing one; all refuse to start with the message and the exit code of
+  // a failed start.
   switch (loadPictures(g)) {
     case ImageLoadResult::Ok:
       break;
     case ImageLoadResult::Missing:
     case ImageLoadResult::TooShort:
+    case ImageLoadResult::Botched:
       refuse(g, session, ImageFileMessage, StartRefusedExitCode);
   }
 

@@ -23,7 +23,7 @@ int part(std::int16_t value) { return std::clamp<int>(value, PartMin, PartMax); 
 
 Robot& robotAt(Game& g, int slot) { return g.state.roster[static_cast<std::size_t>(slot)]; }
 
-void putAtCell(Game& g, int x, int y, const std::uint8_t* image, PutMode mode) {
+void putAtCell(Game& g, int x, int y, const ImageRecord& image, PutMode mode) {
   g.io.graphics.putImage(x * CellWidth, y * CellHeight, image, mode);
 }
 

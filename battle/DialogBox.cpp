@@ -98,7 +98,7 @@ std::uint8_t showDialogBox(Game& g, DialogKind kind) {
   }
 
   gr.setViewPort(0, 0, Graphics::Width - 1, Graphics::Height - 1, false);
-  gr.putImage(BoxLeft, BoxTop, under.data(), PutMode::Copy);
+  gr.putImage(BoxLeft, BoxTop, under, PutMode::Copy);
   gr.setTextStyle(text.font, text.direction, text.size);
   gr.setTextJustify(text.horiz, text.vert);
   gr.setColor(colour);

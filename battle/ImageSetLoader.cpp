@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <memory>
 #include <string>
 
 namespace kelvors {
@@ -25,13 +27,18 @@ ImageLoadResult loadImageSet(const FileSystem& files, ImageSet& images) {
   constexpr std::size_t lastRecordStart = std::size_t{ImageRecordSize} * (ImageCount - 1);
   if (bytes.size() <= lastRecordStart) return ImageLoadResult::TooShort;
 
+  // Read into a copy first: a botched file leaves the image set untouched.
+  auto records = std::make_unique<std::array<ImageRecord, ImageCount>>();
   for (int n = 0; n < ImageCount; ++n) {
-    ImageRecord& record = images.records[static_cast<std::size_t>(n)];
+    ImageRecord& record = (*records)[static_cast<std::size_t>(n)];
     const std::size_t start = std::size_t{ImageRecordSize} * static_cast<std::size_t>(n);
     const std::size_t available = std::min<std::size_t>(ImageRecordSize, bytes.size() - start);
     record.fill(0);
+    std::copy(std::begin(ImageHeader), std::end(ImageHeader), record.begin());
     std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.data()) + start, available, record.begin());
+    if (!std::equal(std::begin(ImageHeader), std::end(ImageHeader), record.begin())) return ImageLoadResult::Botched;
   }
+  images.records = *records;
   return ImageLoadResult::Ok;
 }
 
@@ -58,8 +65,7 @@ void setImagePixel(ImageRecord& record, int x, int y, int colour) {
 
 ImageRecord blankImage() {
   ImageRecord record{};
-  record[0] = ImageWidth - 1;
-  record[2] = ImageHeight - 1;
+  std::copy(std::begin(ImageHeader), std::end(ImageHeader), record.begin());
   return record;
 }
 

@@ -24,15 +24,15 @@ struct ImageSet {
   static constexpr int barrierIndex(int picture) { return 66 + picture; }  // picture 1..6
   static constexpr int creamIndex() { return 73; }
 
-  const std::uint8_t* robot(int slot, int dir) const { return records[robotIndex(slot, dir)].data(); }
-  const std::uint8_t* hit(int dir) const { return records[hitIndex(dir)].data(); }
-  const std::uint8_t* rocket(int dir) const { return records[rocketIndex(dir)].data(); }
-  const std::uint8_t* mask(int dir) const { return records[maskIndex(dir)].data(); }
-  const std::uint8_t* explosion(int frame) const { return records[explosionIndex(frame)].data(); }
-  const std::uint8_t* barrier(int picture) const { return records[barrierIndex(picture)].data(); }
-  const std::uint8_t* cream() const { return records[creamIndex()].data(); }
+  const ImageRecord& robot(int slot, int dir) const { return records[robotIndex(slot, dir)]; }
+  const ImageRecord& hit(int dir) const { return records[hitIndex(dir)]; }
+  const ImageRecord& rocket(int dir) const { return records[rocketIndex(dir)]; }
+  const ImageRecord& mask(int dir) const { return records[maskIndex(dir)]; }
+  const ImageRecord& explosion(int frame) const { return records[explosionIndex(frame)]; }
+  const ImageRecord& barrier(int picture) const { return records[barrierIndex(picture)]; }
+  const ImageRecord& cream() const { return records[creamIndex()]; }
   // The main menu's corner animation treats groups 0..5 as robot looks.
-  const std::uint8_t* group(int group, int dir) const { return records[group * 8 + dir].data(); }
+  const ImageRecord& group(int group, int dir) const { return records[group * 8 + dir]; }
 };
 
 }  // namespace kelvors

@@ -33,12 +33,14 @@ void showFailure(Game& game, std::string_view message) {
 
 RobotFileResult readRobotFile(const FileSystem& files, std::string_view fileName) {
   RobotFileResult result;
-  if (!isPlainFileName(fileName) || !files.resolve(fileName)) {
+  // A file that is there but cannot be opened, for want of permission, is
+  // as good as missing.
+  if (!isPlainFileName(fileName) || !files.readable(fileName)) {
     result.status = LoadStatus::NotFound;
     return result;
   }
   const auto bytes = files.readAll(fileName);
-  // The file is there but could not be read through.
+  // The file was opened but could not be read through.
   if (!bytes) {
     result.status = LoadStatus::WrongFormat;
     return result;
@@ -91,7 +93,7 @@ void reportWriteError(Game& game, int slot) {
 bool fileExists(Game& game, std::string_view name) {
   std::string fileName(name);
   if (fileName.find('.') == std::string::npos) fileName.append(RobotFileExtension);
-  return isPlainFileName(fileName) && game.io.files.exists(fileName);
+  return isPlainFileName(fileName) && game.io.files.readable(fileName);
 }
 
 }  // namespace kelvors

@@ -35,7 +35,8 @@ bool writeRobotFile(Game& game, int slot);
 // keeps its robot.
 void reportWriteError(Game& game, int slot);
 
-// True when the file can be read; a name without a "." gets ".KEL".
+// True when the file can be opened for reading; a name without a "." gets
+// ".KEL".
 bool fileExists(Game& game, std::string_view name);
 
 }  // namespace kelvors

@@ -32,11 +32,11 @@ bool isRegularFile(const fs::path& p) {
 }
 
 // Writes all of `content` to `fd`, going on after short writes and signals.
-bool writeAll(int fd, std::string_view content) {
+bool writeAll(FileCalls& calls, int fd, std::string_view content) {
   const char* data = content.data();
   std::size_t left = content.size();
   while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
+    const long n = calls.write(fd, data, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -47,9 +47,26 @@ bool writeAll(int fd, std::string_view content) {
   return true;
 }
 
+FileCalls& systemCalls() {
+  static FileCalls calls;
+  return calls;
+}
+
 }  // namespace
 
-DirectoryFileSystem::DirectoryFileSystem(fs::path folder) : folder_(std::move(folder)) {}
+int FileCalls::open(const char* path, int flags, unsigned mode) {
+  return ::open(path, flags, static_cast<mode_t>(mode));
+}
+long FileCalls::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+int FileCalls::fchmod(int fd, unsigned mode) { return ::fchmod(fd, static_cast<mode_t>(mode)); }
+int FileCalls::fsync(int fd) { return ::fsync(fd); }
+int FileCalls::close(int fd) { return ::close(fd); }
+int FileCalls::rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileCalls::unlink(const char* path) { return ::unlink(path); }
+
+DirectoryFileSystem::DirectoryFileSystem(fs::path folder) : folder_(std::move(folder)), calls_(&systemCalls()) {}
+DirectoryFileSystem::DirectoryFileSystem(fs::path folder, FileCalls& calls)
+    : folder_(std::move(folder)), calls_(&calls) {}
 
 std::optional<std::string> DirectoryFileSystem::resolve(std::string_view name) const {
   if (!isPlainFileName(name)) return std::nullopt;
@@ -67,6 +84,15 @@ std::optional<std::string> DirectoryFileSystem::resolve(std::string_view name) c
     if (!best || candidate < *best) best = candidate;
   }
   return best;
+}
+
+bool DirectoryFileSystem::readable(std::string_view name) const {
+  const auto found = resolve(name);
+  if (!found) return false;
+  const int fd = ::open((folder_ / *found).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 std::optional<std::string> DirectoryFileSystem::readAll(std::string_view name) const {
@@ -94,27 +120,27 @@ bool DirectoryFileSystem::writeAtomic(std::string_view name, std::string_view co
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     tempPath = folder_ / ("." + target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter_++));
-    fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = calls_->open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
 
-  bool ok = writeAll(fd, content);
-  if (ok && hadOld) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(tempPath.c_str(), targetPath.c_str()) == 0;
+  bool ok = writeAll(*calls_, fd, content);
+  if (ok && hadOld) ok = calls_->fchmod(fd, old.st_mode & 07777) == 0;
+  if (ok) ok = calls_->fsync(fd) == 0;
+  if (calls_->close(fd) != 0) ok = false;
+  if (ok) ok = calls_->rename(tempPath.c_str(), targetPath.c_str()) == 0;
   if (!ok) {
-    ::unlink(tempPath.c_str());
+    calls_->unlink(tempPath.c_str());
     return false;
   }
 
   // Make the rename itself durable; a failure here leaves a complete file
   // either way, so it is not reported.
-  const int dirFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirFd = calls_->open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
+    calls_->fsync(dirFd);
+    calls_->close(dirFd);
   }
   return true;
 }

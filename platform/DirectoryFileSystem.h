@@ -3,6 +3,7 @@
 // finds the file whatever case it has on disk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,15 +15,32 @@
 
 namespace kelvors {
 
+// The system calls a write goes through, one object so that a test can put
+// in calls that fail at any step of a save.
+class FileCalls {
+ public:
+  virtual ~FileCalls() = default;
+  virtual int open(const char* path, int flags, unsigned mode);
+  virtual long write(int fd, const void* data, std::size_t size);
+  virtual int fchmod(int fd, unsigned mode);
+  virtual int fsync(int fd);
+  virtual int close(int fd);
+  virtual int rename(const char* from, const char* to);
+  virtual int unlink(const char* path);
+};
+
 class DirectoryFileSystem final : public FileSystem {
  public:
   explicit DirectoryFileSystem(std::filesystem::path folder);
+  // Writes through `calls` (not owned) from now on.
+  DirectoryFileSystem(std::filesystem::path folder, FileCalls& calls);
 
   const std::filesystem::path& folder() const { return folder_; }
 
   // Only regular files (or links to them) are found; a name that is not a
   // plain file name is never found.
   std::optional<std::string> resolve(std::string_view name) const override;
+  bool readable(std::string_view name) const override;
   std::optional<std::string> readAll(std::string_view name) const override;
   // Writes a temporary file beside the target, flushes it to the disk and
   // renames it over the file `name` resolves to (or `name` itself when there
@@ -33,6 +51,7 @@ class DirectoryFileSystem final : public FileSystem {
 
  private:
   std::filesystem::path folder_;
+  FileCalls* calls_;
   std::uint32_t tempCounter_ = 0;
 };
 

@@ -18,6 +18,9 @@ class FileSystem {
   // exactly first and then without regard to case.
   virtual std::optional<std::string> resolve(std::string_view name) const = 0;
   virtual bool exists(std::string_view name) const { return resolve(name).has_value(); }
+  // True when the file is there and can be opened for reading: a file
+  // without read permission exists but is not readable.
+  virtual bool readable(std::string_view name) const { return exists(name); }
   // The whole file, or nothing when it cannot be opened or read.
   virtual std::optional<std::string> readAll(std::string_view name) const = 0;
   // Replaces the file (matched as by resolve, else created as named) through

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace kelvors {
@@ -120,7 +121,9 @@ class Graphics {
   // imageSize(0, 0, 31, 24) is 6 + 4*4*25 = 406, one record of the image set.
   virtual unsigned imageSize(int left, int top, int right, int bottom) const = 0;
   virtual void getImage(int left, int top, int right, int bottom, std::uint8_t* buffer) const = 0;
-  virtual void putImage(int left, int top, const std::uint8_t* buffer, PutMode mode) = 0;
+  // Draws no pixel whose bytes lie beyond `image`: a header that claims more
+  // than the buffer holds is drawn clipped to what is there.
+  virtual void putImage(int left, int top, std::span<const std::uint8_t> image, PutMode mode) = 0;
 
   // A scrolling text window of character rows (1-based, 80 columns of 8 x 14
   // cells) drawn onto the active page; the battle uses rows 24 and 25 for its

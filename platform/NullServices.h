@@ -63,7 +63,7 @@ class NullGraphics final : public Graphics {
     buf[2] = static_cast<std::uint8_t>(b - t);
     buf[3] = static_cast<std::uint8_t>((b - t) >> 8);
   }
-  void putImage(int, int, const std::uint8_t*, PutMode) override {}
+  void putImage(int, int, std::span<const std::uint8_t>, PutMode) override {}
   void setTextWindowRows(int, int) override {}
   void writeText(std::string_view) override {}
 

@@ -415,9 +415,14 @@ void PixelGraphics::getImage(int left, int top, int right, int bottom, std::uint
   }
 }
 
-void PixelGraphics::putImage(int left, int top, const std::uint8_t* buffer, PutMode mode) {
-  const int w = (buffer[0] | (buffer[1] << 8)) + 1, h = (buffer[2] | (buffer[3] << 8)) + 1;
+void PixelGraphics::putImage(int left, int top, std::span<const std::uint8_t> image, PutMode mode) {
+  if (image.size() < 4) return;
+  const int w = (image[0] | (image[1] << 8)) + 1;
   const int rowBytes = (w + 7) / 8;
+  // The header comes from a file and may claim more rows than the buffer
+  // holds; only whole rows that are there are drawn.
+  const std::size_t rowsThere = (image.size() - 4) / (4 * static_cast<std::size_t>(rowBytes));
+  const int h = static_cast<int>(std::min<std::size_t>((image[2] | (image[3] << 8)) + 1u, rowsThere));
   const Clip clip = clipRect();
   std::uint8_t* p = active();
   const int firstX = std::max({left + view_.left, clip.left, 0});
@@ -428,7 +433,7 @@ void PixelGraphics::putImage(int left, int top, const std::uint8_t* buffer, PutM
     const int sy = top + view_.top + y;
     if (sy < std::max(clip.top, 0) || sy > std::min(clip.bottom, Height - 1)) continue;
     if (firstX <= lastX) touched_ += passes * spanBytes(firstX, lastX);
-    const std::uint8_t* row = buffer + 4 + y * 4 * rowBytes;
+    const std::uint8_t* row = image.data() + 4 + static_cast<std::size_t>(y) * 4 * static_cast<std::size_t>(rowBytes);
     for (int x = 0; x < w; ++x) {
       const int sx = left + view_.left + x;
       if (sx < std::max(clip.left, 0) || sx > std::min(clip.right, Width - 1)) continue;

@@ -60,7 +60,7 @@ class PixelGraphics final : public Graphics {
 
   unsigned imageSize(int left, int top, int right, int bottom) const override;
   void getImage(int left, int top, int right, int bottom, std::uint8_t* buffer) const override;
-  void putImage(int left, int top, const std::uint8_t* buffer, PutMode mode) override;
+  void putImage(int left, int top, std::span<const std::uint8_t> image, PutMode mode) override;
 
   void setTextWindowRows(int firstRow, int lastRow) override;
   void writeText(std::string_view text) override;

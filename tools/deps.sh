@@ -3,6 +3,9 @@
 # prints the one command to run.
 KELVORS_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux)
+# The fuzz targets (test.sh, tools/fuzz.sh): clang and its sanitizer and
+# libFuzzer runtime.
+KELVORS_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 kelvors_ensure_packages() {
   local missing=()

@@ -47,7 +47,9 @@ class ObservedGraphics final : public Graphics {
   void getImage(int l, int t, int r, int b, std::uint8_t* buf) const override {
     ++calls_, g_.getImage(l, t, r, b, buf);
   }
-  void putImage(int l, int t, const std::uint8_t* buf, PutMode m) override { ++calls_, g_.putImage(l, t, buf, m); }
+  void putImage(int l, int t, std::span<const std::uint8_t> image, PutMode m) override {
+    ++calls_, g_.putImage(l, t, image, m);
+  }
   void setTextWindowRows(int first, int last) override { ++calls_, g_.setTextWindowRows(first, last); }
   void writeText(std::string_view t) override { ++calls_, g_.writeText(t); }
 

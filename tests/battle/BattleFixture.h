@@ -77,9 +77,9 @@ class RecordingGraphics final : public Graphics {
   int textHeight(std::string_view t) const override { return null_.textHeight(t); }
   unsigned imageSize(int l, int t, int r, int b) const override { return null_.imageSize(l, t, r, b); }
   void getImage(int l, int t, int r, int b, std::uint8_t* buf) const override { null_.getImage(l, t, r, b, buf); }
-  void putImage(int x, int y, const std::uint8_t* image, PutMode mode) override {
-    log_.push_back("put " + std::to_string(recordOf(image)) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
-                   modeName(mode));
+  void putImage(int x, int y, std::span<const std::uint8_t> image, PutMode mode) override {
+    log_.push_back("put " + std::to_string(recordOf(image.data())) + " " + std::to_string(x) + "," + std::to_string(y) +
+                   " " + modeName(mode));
   }
   void setTextWindowRows(int, int) override {}
   void writeText(std::string_view) override {}

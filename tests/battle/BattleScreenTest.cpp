@@ -133,9 +133,7 @@ class Pages : public BattleLoopFixture {
     }
     return n;
   }
-  bool imageAt(int pageNo, int x0, int y0, const std::uint8_t* image) const {
-    ImageRecord record{};
-    std::copy(image, image + ImageRecordSize, record.begin());
+  bool imageAt(int pageNo, int x0, int y0, const ImageRecord& record) const {
     for (int y = 0; y < ImageHeight; ++y) {
       for (int x = 0; x < ImageWidth; ++x) {
         if (pixel(pageNo, x0 + x, y0 + y) != imagePixel(record, x, y)) return false;

@@ -2,9 +2,11 @@
 // conventions the battle and the main menu rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 #include <string>
 
@@ -52,7 +54,7 @@ TEST(ImageSetFile, PixelHelpersAgreeWithTheGraphicsLayer) {
   for (int y = 0; y < ImageHeight; ++y) {
     for (int x = 0; x < ImageWidth; ++x) setImagePixel(record, x, y, (x * 7 + y * 3) % 16);
   }
-  g.putImage(100, 50, record.data(), PutMode::Copy);
+  g.putImage(100, 50, record, PutMode::Copy);
   for (int y = 0; y < ImageHeight; ++y) {
     for (int x = 0; x < ImageWidth; ++x) {
       ASSERT_EQ(g.getPixel(100 + x, 50 + y), (x * 7 + y * 3) % 16) << x << "," << y;
@@ -87,9 +89,9 @@ TEST(ImageSetFile, MaskThenPictureKeepsTheBackgroundAroundEveryRobot) {
       for (int y = 0; y < ImageHeight; ++y) {
         for (int x = 0; x < ImageWidth; ++x) g.putPixel(x, y, (x + 5 * y) % 16);
       }
-      g.putImage(0, 0, mask.data(), PutMode::And);
+      g.putImage(0, 0, mask, PutMode::And);
       const ImageRecord& picture = images.records[static_cast<std::size_t>(group * 8 + d)];
-      g.putImage(0, 0, picture.data(), PutMode::Xor);
+      g.putImage(0, 0, picture, PutMode::Xor);
       for (int y = 0; y < ImageHeight; ++y) {
         for (int x = 0; x < ImageWidth; ++x) {
           const int expected = imagePixel(mask, x, y) == 15 ? (x + 5 * y) % 16 : imagePixel(picture, x, y);
@@ -185,11 +187,15 @@ class ImageSetLoad : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  // A file of `size` bytes whose byte i is (i / 406 + 1) mod 256 so that
-  // every record is recognisable.
+  // A file of `size` bytes: every record starts with the 32 x 25 header and
+  // its other bytes are (record number + 1) mod 256, so that every record is
+  // recognisable.
   void writeFile(const std::string& name, std::size_t size) {
     std::ofstream out(folder_ / name, std::ios::binary);
-    for (std::size_t i = 0; i < size; ++i) out.put(static_cast<char>((i / ImageRecordSize + 1) % 256));
+    for (std::size_t i = 0; i < size; ++i) {
+      const std::size_t inRecord = i % ImageRecordSize;
+      out.put(static_cast<char>(inRecord < 4 ? ImageHeader[inRecord] : (i / ImageRecordSize + 1) % 256));
+    }
   }
 
   fs::path folder_;
@@ -233,13 +239,52 @@ TEST_F(ImageSetLoad, RecordsInFileOrderAndCutTailZeroFilled) {
   ASSERT_EQ(loadImageSet(files, images), ImageLoadResult::Ok);
   for (int n = 0; n < 73; ++n) {
     const ImageRecord& r = images.records[static_cast<std::size_t>(n)];
-    EXPECT_EQ(r.front(), n + 1);
+    EXPECT_TRUE(std::equal(std::begin(ImageHeader), std::end(ImageHeader), r.begin())) << n;
+    EXPECT_EQ(r[4], n + 1);
     EXPECT_EQ(r.back(), n + 1);
   }
   const ImageRecord& last = images.records[ImageSet::creamIndex()];
   EXPECT_EQ(last[9], 74);
   EXPECT_EQ(last[10], 0);
   EXPECT_EQ(last[405], 0);
+}
+
+// A damaged header would have the picture drawn from beyond its record:
+// any record whose header is not the 32 x 25 one botches the whole file.
+TEST_F(ImageSetLoad, DamagedRecordHeadersAreRefused) {
+  struct Case {
+    const char* what;
+    int record;
+    std::size_t offset;
+    std::uint8_t value;
+  } const cases[] = {
+      {"first record, width FF", 0, 0, 0xFF},      {"first record, width high byte", 0, 1, 0x01},
+      {"a middle record, height FF", 40, 2, 0xFF}, {"last record, height high byte", 73, 3, 0xFF},
+      {"smaller than a cell", 12, 0, 7},
+  };
+  for (const Case& c : cases) {
+    writeFile("kelvors.img", 74 * ImageRecordSize);
+    {
+      std::fstream f(folder_ / "kelvors.img", std::ios::binary | std::ios::in | std::ios::out);
+      f.seekp(static_cast<std::streamoff>(c.record * ImageRecordSize + static_cast<int>(c.offset)));
+      f.put(static_cast<char>(c.value));
+    }
+    const DirectoryFileSystem files(folder_);
+    ImageSet images;
+    images.records[0][0] = 99;
+    EXPECT_EQ(loadImageSet(files, images), ImageLoadResult::Botched) << c.what;
+    EXPECT_EQ(images.records[0][0], 99) << c.what << ": nothing of a botched file is kept";
+  }
+}
+
+TEST_F(ImageSetLoad, LastRecordCutInsideItsHeaderGetsTheWholeHeader) {
+  writeFile("kelvors.img", 73 * ImageRecordSize + 2);
+  const DirectoryFileSystem files(folder_);
+  ImageSet images;
+  ASSERT_EQ(loadImageSet(files, images), ImageLoadResult::Ok);
+  const ImageRecord& last = images.records[ImageSet::creamIndex()];
+  EXPECT_TRUE(std::equal(std::begin(ImageHeader), std::end(ImageHeader), last.begin()));
+  EXPECT_EQ(last[4], 0);
 }
 
 TEST_F(ImageSetLoad, ExtraRecordsAreIgnoredAndNameCaseDoesNotMatter) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "files/RobotFileIo.h"
 #include "tests/files/FilesFixture.h"
 
@@ -118,6 +123,57 @@ TEST_F(RobotFileIo, FailedLoadShowsTheReadersMessageAndEmptiesTheSlot) {
     EXPECT_TRUE(keyboard.codes.empty());
     EXPECT_EQ(keyboard.arriving, std::deque<std::uint8_t>{'m'});
     EXPECT_EQ(keyboard.emptyReads, 0);
+  }
+}
+
+// The folder as a player's disk may have it: files that are listed but
+// cannot be opened (no read permission), and files that open but break off
+// while being read. Everything else is the real folder.
+class DamagedFolder final : public FileSystem {
+ public:
+  explicit DamagedFolder(FileSystem& real) : real_(real) {}
+  std::optional<std::string> resolve(std::string_view name) const override { return real_.resolve(name); }
+  bool readable(std::string_view name) const override { return !locked(name) && real_.readable(name); }
+  std::optional<std::string> readAll(std::string_view name) const override {
+    if (locked(name) || broken(name)) return std::nullopt;
+    return real_.readAll(name);
+  }
+  bool writeAtomic(std::string_view name, std::string_view content) override {
+    return real_.writeAtomic(name, content);
+  }
+  std::vector<std::string> list(std::string_view pattern) const override { return real_.list(pattern); }
+
+ private:
+  static bool locked(std::string_view name) { return matchesPattern(name, "LOCKED.*"); }
+  static bool broken(std::string_view name) { return matchesPattern(name, "BROKEN.*"); }
+  FileSystem& real_;
+};
+
+TEST_F(RobotFileIo, AFileThatCannotBeOpenedIsNotFoundAndOneThatBreaksOffIsWrong) {
+  makeTank(1, "Tank");
+  for (const char* name : {"Locked.KEL", "Broken.KEL"}) put(name, formatRobotFile(slot(1)));
+  DamagedFolder damaged(files);
+  Platform damagedIo{console, graphics, video, keyboard, speaker, clock, damaged, printer, out};
+  Game onDamaged{state, damagedIo};
+
+  EXPECT_FALSE(fileExists(onDamaged, "Locked"));
+  EXPECT_FALSE(fileExists(onDamaged, "locked.kel"));
+  EXPECT_TRUE(fileExists(onDamaged, "Broken"));
+  EXPECT_EQ(readRobotFile(damaged, "Locked.KEL").status, LoadStatus::NotFound);
+  EXPECT_EQ(readRobotFile(damaged, "Broken.KEL").status, LoadStatus::WrongFormat);
+
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  for (const Case& c : {Case{"Locked", "File not found!"}, Case{"Broken", "Wrong file format!"}}) {
+    SCOPED_TRACE(c.name);
+    console.clrScr();
+    makeTank(2, c.name);
+    keyboard.arriving = {'k'};
+    loadRobotFile(onDamaged, 2);
+    EXPECT_EQ(slot(2).inUse, 0);
+    EXPECT_NE(screenText().find(c.message), std::string::npos) << screenText();
   }
 }
 

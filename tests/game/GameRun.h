@@ -86,7 +86,7 @@ inline std::vector<std::string> rosterStrip(const GameRun& run, const std::strin
   return names;
 }
 
-enum class Picture { Full, None, Short };
+enum class Picture { Full, None, Short, DamagedHeaders };
 
 // A fresh folder for one run of the game, with its picture file.
 inline fs::path prepareRun(const std::string& name, Picture picture = Picture::Full) {
@@ -99,6 +99,12 @@ inline fs::path prepareRun(const std::string& name, Picture picture = Picture::F
     // 73 whole records: the 74th is missing altogether.
     const std::string all = readFile(picturesFile);
     std::ofstream(dir / "kelvors.img", std::ios::binary) << all.substr(0, 73 * 406);
+  }
+  if (picture == Picture::DamagedHeaders) {
+    // The first four bytes of every record, width and height, set to FF.
+    std::string all = readFile(picturesFile);
+    for (std::size_t record = 0; record + 406 <= all.size(); record += 406) all.replace(record, 4, 4, '\xFF');
+    std::ofstream(dir / "kelvors.img", std::ios::binary) << all;
   }
   return dir;
 }

@@ -192,6 +192,15 @@ TEST(GameRun, RefusesToStartWithAPictureFileCutShort) {
   EXPECT_FALSE(run.has("end"));
 }
 
+// Once drawn from beyond its records by the main menu's arrows.
+TEST(GameRun, RefusesToStartWithDamagedPictureHeaders) {
+  const GameRun run =
+      runGame("damaged-pictures", "wait 500\nSpace\nwait 500\nDown\nwait 300\n", Picture::DamagedHeaders);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "\a\"KELVORS.IMG\" file is either missing or botched!\n");
+  EXPECT_FALSE(run.has("end"));
+}
+
 TEST(GameRun, RefusesToStartWithoutADisplay) {
   // The window host with a display driver that cannot open: no adapter.
   const GameRun run = runGame("no-display", "Enter\n", Picture::Full,

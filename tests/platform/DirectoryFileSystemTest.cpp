@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <filesystem>
@@ -124,6 +128,44 @@ TEST_F(DirectoryFileSystemTest, AFailedWriteKeepsTheOldFileAndReportsIt) {
   DirectoryFileSystem gone(base / "no-such-folder");
   EXPECT_FALSE(gone.writeAtomic("a.kel", "data"));
   EXPECT_TRUE(gone.list("*.*").empty());
+}
+
+// Whether the file can be opened, asked as a user without special rights:
+// root opens any file whatever its mode, so as root the question is put by
+// a child process that has given its rights up.
+bool readableAsAUser(const DirectoryFileSystem& files, const std::string& name) {
+  if (::geteuid() != 0) return files.readable(name);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const uid_t nobody = 65534;
+    if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
+    ::_exit(files.readable(name) ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not give the rights up";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+TEST(DirectoryFileSystemReadable, AFileWithoutReadPermissionExistsButIsNotReadable) {
+  // A folder anyone may enter, so that the user without rights can look in.
+  char pattern[] = "/tmp/kelvors-readable-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  for (const char* name : {"Open.KEL", "Locked.KEL"}) {
+    std::ofstream(folder / name) << "x";
+    fs::permissions(folder / name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  fs::permissions(folder / "Locked.KEL", fs::perms::none);
+
+  const DirectoryFileSystem files(folder);
+  EXPECT_TRUE(files.exists("locked.kel"));
+  EXPECT_FALSE(readableAsAUser(files, "locked.kel"));
+  EXPECT_TRUE(readableAsAUser(files, "open.kel"));
+  EXPECT_FALSE(files.readable("missing.kel"));
+  fs::remove_all(folder);
 }
 
 TEST_F(DirectoryFileSystemTest, ListingMatchesThePatternWithoutCaseAndSorts) {

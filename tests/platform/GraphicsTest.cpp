@@ -225,7 +225,7 @@ TEST(GraphicsTest, PutImageRoundTripsAndCombinesInEveryMode) {
   }
   std::vector<std::uint8_t> image(g.imageSize(0, 0, 31, 24));
   g.getImage(0, 0, 31, 24, image.data());
-  g.putImage(300, 200, image.data(), PutMode::Copy);
+  g.putImage(300, 200, image, PutMode::Copy);
   for (int y = 0; y < 25; ++y) {
     for (int x = 0; x < 32; ++x) ASSERT_EQ(at(g, 300 + x, 200 + y), (x + 3 * y) & 15) << x << "," << y;
   }
@@ -245,7 +245,7 @@ TEST(GraphicsTest, PutImageRoundTripsAndCombinesInEveryMode) {
   g.getImage(0, 0, 0, 0, pixel.data());
   for (const Case& c : cases) {
     g.putPixel(10, 10, dst);
-    g.putImage(10, 10, pixel.data(), c.mode);
+    g.putImage(10, 10, pixel, c.mode);
     EXPECT_EQ(g.getPixel(10, 10), c.result) << static_cast<int>(c.mode);
   }
 }
@@ -258,7 +258,7 @@ TEST(GraphicsTest, PutImageClipsToTheViewport) {
   g.getImage(0, 0, 31, 24, image.data());
   g.clearDevice();
   g.setViewPort(100, 100, 119, 109, true);
-  g.putImage(-10, -10, image.data(), PutMode::Copy);
+  g.putImage(-10, -10, image, PutMode::Copy);
   const auto ink = inkOf(g, 9);
   EXPECT_EQ(ink.left, 100);
   EXPECT_EQ(ink.top, 100);
@@ -267,9 +267,42 @@ TEST(GraphicsTest, PutImageClipsToTheViewport) {
   EXPECT_EQ(at(g, 120, 105), 0);
   // Off the screen entirely: nothing happens, nothing breaks.
   g.setViewPort(0, 0, 639, 349, true);
-  g.putImage(630, 340, image.data(), PutMode::Copy);
-  g.putImage(-40, -40, image.data(), PutMode::Copy);
+  g.putImage(630, 340, image, PutMode::Copy);
+  g.putImage(-40, -40, image, PutMode::Copy);
   EXPECT_EQ(at(g, 639, 349), 9);
+}
+
+// A picture comes from a file: its header may claim a size its buffer does
+// not hold. Only the whole rows that are in the buffer are drawn.
+TEST(GraphicsTest, PutImageNeverReadsPastItsBuffer) {
+  struct Case {
+    const char* what;
+    int widthLess1, heightLess1;
+    std::size_t size;
+    int right, bottom;  // of the ink drawn from (0, 0); -1 for none
+  } const cases[] = {
+      {"a whole 32 x 25 record", 31, 24, 406, 31, 24},
+      {"every header byte FF", 0xFFFF, 0xFFFF, 406, -1, -1},
+      {"taller than the record", 31, 0xFFFF, 406, 31, 24},
+      {"wider than the record", 63, 24, 406, 63, 11},
+      {"a row too wide for the buffer", 3300, 0, 406, -1, -1},
+      {"header only", 31, 24, 4, -1, -1},
+      {"shorter than a header", 31, 24, 3, -1, -1},
+      {"empty", 31, 24, 0, -1, -1},
+  };
+  for (const Case& c : cases) {
+    PixelGraphics g;
+    // Exactly `size` bytes, so that AddressSanitizer sees any byte beyond.
+    std::vector<std::uint8_t> image(c.size, 0xFF);
+    const std::uint8_t header[4] = {
+        static_cast<std::uint8_t>(c.widthLess1), static_cast<std::uint8_t>(c.widthLess1 >> 8),
+        static_cast<std::uint8_t>(c.heightLess1), static_cast<std::uint8_t>(c.heightLess1 >> 8)};
+    std::copy_n(header, std::min<std::size_t>(4, c.size), image.begin());
+    g.putImage(0, 0, image, PutMode::Copy);
+    const auto ink = inkOf(g, 15);
+    EXPECT_EQ(ink.right, c.right) << c.what;
+    EXPECT_EQ(ink.bottom, c.bottom) << c.what;
+  }
 }
 
 struct JustifyCase {

@@ -27,7 +27,7 @@ void label(Graphics& g, int x, int y, const char* text, int colour = 7) {
   g.outTextXY(x, y, text);
 }
 
-void put(Graphics& g, int x, int y, const std::uint8_t* picture, PutMode mode = PutMode::Copy) {
+void put(Graphics& g, int x, int y, const ImageRecord& picture, PutMode mode = PutMode::Copy) {
   g.putImage(x, y, picture, mode);
 }
 
@@ -109,7 +109,7 @@ void drawScene(Graphics& g, const ImageSet& images) {
   g.setLineStyle(LineStyle::Solid, ThickWidth);
   g.bar3d(left - 2, top - 2, left + cols * 32 + 1, top + rows * 25 + 1, 0, false);
   g.setLineStyle(LineStyle::Solid, NormWidth);
-  auto cell = [&](int cx, int cy, const std::uint8_t* picture) { put(g, left + 32 * cx, top + 25 * cy, picture); };
+  auto cell = [&](int cx, int cy, const ImageRecord& picture) { put(g, left + 32 * cx, top + 25 * cy, picture); };
   cell(0, 0, images.barrier(3));
   cell(1, 0, images.robot(0, 3));
   cell(2, 1, images.rocket(3));
@@ -162,6 +162,9 @@ int main(int argc, char** argv) {
       return 1;
     case ImageLoadResult::TooShort:
       std::fprintf(stderr, "kelvors-imagesheet: kelvors.img in %s is too short\n", argv[1]);
+      return 1;
+    case ImageLoadResult::Botched:
+      std::fprintf(stderr, "kelvors-imagesheet: kelvors.img in %s has a damaged record\n", argv[1]);
       return 1;
   }
 

@@ -258,7 +258,7 @@ class TestCard {
     constexpr std::array<const char*, 5> names{"Copy", "Xor", "Or", "And", "Not"};
     for (int m = 0; m < 5; ++m) {
       const int x = 20 + m * 124;
-      g_.putImage(x, 170, image.data(), static_cast<PutMode>(m));
+      g_.putImage(x, 170, image, static_cast<PutMode>(m));
       label(x, 310, names[static_cast<std::size_t>(m)], White);
     }
     return nextPage();

@@ -1,0 +1,25 @@
+# libFuzzer targets, built only with -DKELVORS_FUZZ=ON and clang (see
+# tools/fuzz.sh, which makes that build in build/fuzz). One executable per
+# reader: fuzz_<name> from fuzz/<Name>Fuzz.cpp.
+if(KELVORS_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "KELVORS_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  function(kelvors_fuzz_target name source)
+    add_executable(fuzz_${name} fuzz/${source} ${ARGN})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_include_directories(fuzz_${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  endfunction()
+
+  kelvors_fuzz_target(robot_file RobotFileFuzz.cpp)
+  target_link_libraries(fuzz_robot_file PRIVATE kelvors_game)
+  kelvors_fuzz_target(robot_source RobotSourceFuzz.cpp)
+  target_link_libraries(fuzz_robot_source PRIVATE kelvors_game)
+  kelvors_fuzz_target(key_script KeyScriptFuzz.cpp)
+  target_link_libraries(fuzz_key_script PRIVATE kelvors_platform)
+  kelvors_fuzz_target(image_set ImageSetFuzz.cpp)
+  target_link_libraries(fuzz_image_set PRIVATE kelvors_game)
+  kelvors_fuzz_target(picture_source PictureSourceFuzz.cpp "${CMAKE_SOURCE_DIR}/tools/imagegen/PictureSource.cpp")
+  kelvors_fuzz_target(language LanguageFuzz.cpp)
+  target_link_libraries(fuzz_language PRIVATE kelvors_arena kelvors_robotgen)
+endif()
