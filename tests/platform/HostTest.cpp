@@ -64,8 +64,8 @@ TEST_F(HeadlessHostTest, DrawingTakesTheAdaptersTimeAtTheNextWait) {
     std::function<void(Graphics&)> draw;
     std::uint64_t ms;
   } cases[] = {
-      {"picture", [&](Graphics& g) { g.putImage(64, 50, picture.data(), PutMode::Copy); }, 40},
-      {"xor picture, capped", [&](Graphics& g) { g.putImage(64, 50, picture.data(), PutMode::Xor); },
+      {"picture", [&](Graphics& g) { g.putImage(64, 50, picture, PutMode::Copy); }, 40},
+      {"xor picture, capped", [&](Graphics& g) { g.putImage(64, 50, picture, PutMode::Xor); },
        VideoTiming::MaxOwedUs / 1000},
       {"bar", [](Graphics& g) { g.bar(64, 50, 95, 74); }, 2},
       {"clipped away", [](Graphics& g) { g.bar(-40, -40, -10, -10); }, 0},
