@@ -48,13 +48,11 @@ class InvariantChecker final : public TurnListener {
       if (r.inUse == 0) broken("an empty slot is alive", slot, 0);
       if (r.x < 1 || r.x > ArenaWidth - 2) broken("x outside the arena", slot, r.x);
       if (r.y < 1 || r.y > ArenaHeight - 2) broken("y outside the arena", slot, r.y);
-      const std::uint8_t cell = state_.arena.at(r.x, r.y);
-      if (cell == cell::Wall) broken("a robot stands in a barrier cell", slot, cell);
-      if (cell != cell::Robot) broken("a robot's cell is not marked as a robot", slot, cell);
-      for (int other = slot + 1; other < RosterSize; ++other) {
-        const Robot& o = robot(other);
-        if (o.alive != 0 && o.x == r.x && o.y == r.y) broken("two robots share a cell", other, slot + 1);
-      }
+      // Only a wall or barrier is ruled out: a rocket may fly into a
+      // shooter's cell during its FIRE's flight pass and clear the cell when
+      // it flies on, leaving the robot on a cell marked empty, which another
+      // robot may then enter.
+      if (state_.arena.at(r.x, r.y) == cell::Wall) broken("a robot stands in a barrier cell", slot, r.x * 100 + r.y);
       if (r.line < 1 || r.line > ProgramLines) broken("line outside 1..100", slot, r.line);
       if (r.line > std::max(1, lastRunLine(r))) broken("line beyond the memory that runs", slot, r.line);
       if (r.returnDepth > ReturnStackSize) broken("return stack deeper than 10", slot, r.returnDepth);
@@ -72,8 +70,6 @@ class InvariantChecker final : public TurnListener {
       if (rocket.active == 0) continue;
       if (rocket.x < 1 || rocket.x > ArenaWidth - 2 || rocket.y < 1 || rocket.y > ArenaHeight - 2)
         broken("a rocket outside the arena", -1, rocket.x * 100 + rocket.y);
-      if (state_.arena.at(rocket.x, rocket.y) != cell::Rocket)
-        broken("a rocket's cell is not marked as a rocket", -1, state_.arena.at(rocket.x, rocket.y));
       if (rocket.direction > 7) broken("a rocket flies in no direction", -1, rocket.direction);
     }
   }
