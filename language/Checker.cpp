@@ -61,7 +61,16 @@ struct LineInfo {
   bool is(Command c) const { return command != nullptr && command->command == c; }
 };
 
-std::string quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Built by appending: GCC 12 mistakes the "+" chain for an overlapping copy
+// in Release builds.
+std::string quote(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted.append(text);
+  quoted += '"';
+  return quoted;
+}
 
 bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 

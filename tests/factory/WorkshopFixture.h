@@ -90,7 +90,7 @@ struct Workshop {
 };
 
 inline std::string number3(int n) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%3d", n);
   return text;
 }

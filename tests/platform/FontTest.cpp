@@ -96,14 +96,17 @@ std::vector<std::vector<std::uint8_t>> renderedCells(bool textScreen) {
 TEST(FontTest, EveryCodeHasItsOwnShape) {
   for (bool textScreen : {true, false}) {
     const auto cells = renderedCells(textScreen);
-    std::map<std::vector<std::uint8_t>, int> seen;
+    // Keyed by the bitmap as a string: GCC 12 warns falsely on comparing
+    // byte vectors in Release builds.
+    std::map<std::string, int> seen;
     for (int code = 0; code < 256; ++code) {
       // The adapter draws 0, the space and 255 all blank.
       if (code == 0 || code == ' ' || code == 255) {
         EXPECT_EQ(cells[static_cast<std::size_t>(code)], cells[' ']) << code;
         continue;
       }
-      const auto [it, fresh] = seen.emplace(cells[static_cast<std::size_t>(code)], code);
+      const auto& cell = cells[static_cast<std::size_t>(code)];
+      const auto [it, fresh] = seen.emplace(std::string(cell.begin(), cell.end()), code);
       EXPECT_TRUE(fresh) << (textScreen ? "8 x 14" : "8 x 8") << ": code " << code << " looks like code " << it->second;
     }
   }

@@ -22,7 +22,10 @@ std::string ProgressLine::update(int done, std::chrono::milliseconds elapsed) {
 
 std::string ProgressLine::finish() const {
   if (width_ == 0) return {};
-  return "\r" + std::string(width_, ' ') + "\r";
+  std::string wipe(width_ + 2, ' ');
+  wipe.front() = '\r';
+  wipe.back() = '\r';
+  return wipe;
 }
 
 }  // namespace kelvors::arena

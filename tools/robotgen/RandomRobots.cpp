@@ -35,7 +35,9 @@ std::string number(ByteSource& bytes) {
   if (kind < 160) return std::to_string(static_cast<int>(bytes.next() % 112) - 5);  // lines, directions, cells
   if (kind < 200) return std::to_string(static_cast<int>(bytes.next()) - 128);
   if (kind < 240) return std::to_string(bytes.next16());
-  return "$" + std::to_string(bytes.next() % 10) + "F";
+  std::string odd = "$0F";
+  odd[1] = static_cast<char>('0' + bytes.next() % 10);
+  return odd;
 }
 
 std::string operand(ByteSource& bytes) {
