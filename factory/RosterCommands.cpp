@@ -29,13 +29,6 @@ std::uint8_t takeKey(Keyboard& keys) {
   return k;
 }
 
-// "No Kelvors to ...!" and the key that answers it, left for the menu.
-void nothingToDo(Game& g, std::string_view message) {
-  centreLine(g.io.console, message);
-  centreLine(g.io.console, "Press a key.");
-  waitKey(g.io);
-}
-
 std::string shownName(std::string_view fileName) {
   // The extension is the last four characters, the dot included.
   std::string base = upperCase(fileName.substr(0, fileName.size() - std::min<std::size_t>(fileName.size(), 4)));
@@ -48,6 +41,16 @@ std::string shownName(std::string_view fileName) {
 }
 
 }  // namespace
+
+void pressAKey(Game& g) {
+  centreLine(g.io.console, "Press a key.");
+  waitKey(g.io);
+}
+
+void tellAndWait(Game& g, std::string_view message) {
+  centreLine(g.io.console, message);
+  pressAKey(g);
+}
 
 std::optional<int> askSlot(Game& g, std::string_view question) {
   TextConsole& con = g.io.console;
@@ -107,7 +110,7 @@ void listRobotFiles(Game& g) {
 void loadCommand(Game& g) {
   const int slot = firstFreeSlot(g.state);
   if (slot < 0) {
-    nothingToDo(g, "No place for new Kelvor!  You need to cancel one of them.");
+    tellAndWait(g, NoPlaceMessage);
     return;
   }
   listRobotFiles(g);
@@ -127,7 +130,7 @@ void loadCommand(Game& g) {
 
 void saveCommand(Game& g) {
   if (!anySlotInUse(g.state)) {
-    nothingToDo(g, "No Kelvors to save!");
+    tellAndWait(g, "No Kelvors to save!");
     return;
   }
   listRobotFiles(g);
@@ -147,7 +150,7 @@ void saveCommand(Game& g) {
 
 void cancelCommand(Game& g) {
   if (!anySlotInUse(g.state)) {
-    nothingToDo(g, "No Kelvors to cancel!");
+    tellAndWait(g, "No Kelvors to cancel!");
     return;
   }
   const std::optional<int> slot = askSlot(g, "Which one to cancel? (1,2,3,4,5) ");
@@ -158,7 +161,7 @@ void cancelCommand(Game& g) {
 
 void renameCommand(Game& g) {
   if (!anySlotInUse(g.state)) {
-    nothingToDo(g, "No Kelvors to rename!");
+    tellAndWait(g, "No Kelvors to rename!");
     return;
   }
   const std::optional<int> slot = askSlot(g, "Which one to rename? (1,2,3,4,5) ");

@@ -18,6 +18,15 @@ inline constexpr std::string_view RobotFilePattern = "*.kel";
 // The listing stops for a key after this many names (15 rows of three).
 inline constexpr int NamesPerPage = 45;
 
+// Load and make both refuse a full roster with this (two blanks after "!").
+inline constexpr std::string_view NoPlaceMessage = "No place for new Kelvor!  You need to cancel one of them.";
+
+// "Press a key." and a key awaited; the key stays in the buffer, so the
+// factory menu takes it as its first.
+void pressAKey(Game& g);
+// A message on its own line, then pressAKey.
+void tellAndWait(Game& g, std::string_view message);
+
 // Asks `question` for a slot digit. Gives the slot index 0..4 with the digit
 // echoed behind the question, or nothing (no echo) for any other key, which
 // ends the calling command.

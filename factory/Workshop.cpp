@@ -20,17 +20,6 @@ constexpr std::uint8_t DeniedAttr = 0x4E;
 constexpr std::uint8_t WorkAttr = 0x17;
 constexpr int PasswordReserve = 8;
 
-void pressAKey(Game& g) {
-  centreLine(g.io.console, "Press a key.");
-  // The key stays in the buffer: the factory menu takes it as its first.
-  waitKey(g.io);
-}
-
-void tellAndWait(Game& g, std::string_view message) {
-  centreLine(g.io.console, message);
-  pressAKey(g);
-}
-
 // The typed password, shown as asterisks, exactly as typed.
 std::string askPassword(Game& g) {
   centrePrompt(g.io.console, PasswordReserve, "Enter the Kelvor's password:");
@@ -42,7 +31,7 @@ std::string askPassword(Game& g) {
 void makeCommand(Game& g) {
   const int slot = firstFreeSlot(g.state);
   if (slot < 0) {
-    tellAndWait(g, "No place for new Kelvor!  You need to cancel one of them.");
+    tellAndWait(g, NoPlaceMessage);
     return;
   }
   Robot& robot = g.state.roster[static_cast<std::size_t>(slot)];
