@@ -10,7 +10,7 @@
 #include "files/RobotFileIo.h"
 #include "platform/Platform.h"
 #include "platform/TextConsole.h"
-#include "ui/KeyHelpers.h"
+#include "textui/KeyHelpers.h"
 
 namespace kelvors {
 

@@ -4,9 +4,9 @@
 #include "factory/RosterCommands.h"
 #include "factory/Workshop.h"
 #include "platform/Platform.h"
+#include "textui/KeyHelpers.h"
 #include "ui/FactoryMenu.h"
 #include "ui/FactoryScreen.h"
-#include "ui/KeyHelpers.h"
 #include "ui/MainMenu.h"
 
 namespace kelvors {

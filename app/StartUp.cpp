@@ -12,7 +12,7 @@
 #include "platform/InstallFolders.h"
 #include "platform/Platform.h"
 #include "platform/Terminal.h"
-#include "ui/KeyHelpers.h"
+#include "textui/KeyHelpers.h"
 #include "ui/TitleScreen.h"
 
 namespace kelvors {

@@ -7,10 +7,10 @@
 #include "battle/ArenaSetup.h"
 #include "battle/BattleClock.h"
 #include "battle/BattleScreen.h"
-#include "battle/DialogBox.h"
 #include "battle/Turn.h"
 #include "platform/Platform.h"
-#include "ui/KeyHelpers.h"
+#include "textui/DialogBox.h"
+#include "textui/KeyHelpers.h"
 
 namespace kelvors {
 

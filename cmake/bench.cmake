@@ -1,5 +1,5 @@
 # Benchmarks of the robot language and the headless battles. Built with the
-# rest, run by hand (see the README):
+# rest, run by hand (see docs/performance.md):
 #   build/release/bench_language
 if(KELVORS_BENCH)
   add_executable(bench_language bench/LanguageBench.cpp)

@@ -21,7 +21,7 @@ endforeach()
 add_custom_target(kelvors_robots ALL DEPENDS ${KELVORS_ROBOT_FILES})
 
 # Every sample robot must check clean and beat the ready-made robot in most
-# of 100 battles, fought from the game folder as the README shows.
+# of 100 battles, fought from the game folder as docs/tools.md shows.
 add_test(NAME sample_robots_beat_computer
   COMMAND "${CMAKE_COMMAND}" -DARENA=$<TARGET_FILE:kelvors-arena> -DCHECK=$<TARGET_FILE:kelvors-robot>
     -DGAME_DIR=${KELVORS_GAME_DIR} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/data/robots
@@ -35,10 +35,10 @@ function(kelvors_robots_before_their_tests)
 endfunction()
 cmake_language(DEFER CALL kelvors_robots_before_their_tests)
 
-# The README's round-robin table must be what its command prints.
+# The round-robin table of docs/sample-robots.md must be what its command prints.
 add_test(NAME round_robin_table_in_readme
   COMMAND "${CMAKE_COMMAND}" -DARENA=$<TARGET_FILE:kelvors-arena> -DGAME_DIR=${KELVORS_GAME_DIR}
-    -DSCRIPT=${CMAKE_SOURCE_DIR}/tools/round-robin.cmake -DREADME=${CMAKE_SOURCE_DIR}/README.md
+    -DSCRIPT=${CMAKE_SOURCE_DIR}/tools/round-robin.cmake -DREADME=${CMAKE_SOURCE_DIR}/docs/sample-robots.md
     -P "${CMAKE_SOURCE_DIR}/tests/robots/round_robin_readme.cmake")
 set_tests_properties(round_robin_table_in_readme PROPERTIES TIMEOUT 1200)
 

@@ -8,9 +8,9 @@
 #include "factory/ProgramEditor.h"
 #include "platform/LineInput.h"
 #include "platform/Platform.h"
-#include "ui/KeyHelpers.h"
+#include "textui/KeyHelpers.h"
+#include "textui/TextWindow.h"
 #include "ui/PopUp.h"
-#include "ui/TextWindow.h"
 
 namespace kelvors {
 

@@ -2,8 +2,8 @@
 
 #include "factory/NumberField.h"
 #include "platform/Platform.h"
-#include "ui/KeyHelpers.h"
-#include "ui/TextWindow.h"
+#include "textui/KeyHelpers.h"
+#include "textui/TextWindow.h"
 
 namespace kelvors {
 

@@ -5,7 +5,7 @@
 
 #include "factory/NumberField.h"
 #include "platform/Platform.h"
-#include "ui/KeyHelpers.h"
+#include "textui/KeyHelpers.h"
 #include "ui/PopUp.h"
 
 namespace kelvors {

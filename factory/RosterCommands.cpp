@@ -8,8 +8,8 @@
 #include "files/RobotFileIo.h"
 #include "platform/LineInput.h"
 #include "platform/Platform.h"
-#include "ui/KeyHelpers.h"
-#include "ui/TextWindow.h"
+#include "textui/KeyHelpers.h"
+#include "textui/TextWindow.h"
 
 namespace kelvors {
 

@@ -9,8 +9,8 @@
 #include "factory/RosterCommands.h"
 #include "platform/LineInput.h"
 #include "platform/Platform.h"
-#include "ui/KeyHelpers.h"
-#include "ui/TextWindow.h"
+#include "textui/KeyHelpers.h"
+#include "textui/TextWindow.h"
 
 namespace kelvors {
 

@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "files/Checker.h"
 #include "files/RobotFile.h"
 #include "files/RobotLocate.h"
 #include "files/RobotSource.h"
-#include "language/Checker.h"
 
 namespace kelvors {
 

@@ -4,8 +4,8 @@
 
 #include "core/Roster.h"
 #include "platform/Platform.h"
-#include "ui/KeyHelpers.h"
-#include "ui/TextWindow.h"
+#include "textui/KeyHelpers.h"
+#include "textui/TextWindow.h"
 
 namespace kelvors {
 

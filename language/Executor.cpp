@@ -13,7 +13,7 @@
 #include "language/Tokenizer.h"
 #include "language/WordTable.h"
 #include "platform/Platform.h"
-#include "ui/KeyHelpers.h"
+#include "textui/KeyHelpers.h"
 
 namespace kelvors {
 

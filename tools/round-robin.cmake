@@ -63,5 +63,5 @@ foreach(i RANGE ${last})
   endforeach()
   string(APPEND table "${row} ${total} |\n")
 endforeach()
-# Written to standard output as it is, for the README.
+# Written to standard output as it is, for docs/sample-robots.md.
 execute_process(COMMAND "${CMAKE_COMMAND}" -E echo_append "${table}")

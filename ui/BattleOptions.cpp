@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/Platform.h"
-#include "ui/TextWindow.h"
+#include "textui/TextWindow.h"
 
 namespace kelvors {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "platform/Platform.h"
-#include "ui/KeyHelpers.h"
-#include "ui/TextWindow.h"
+#include "textui/KeyHelpers.h"
+#include "textui/TextWindow.h"
 
 namespace kelvors {
 

@@ -1,7 +1,7 @@
 #include "ui/FactoryMenu.h"
 
 #include "platform/Platform.h"
-#include "ui/TextWindow.h"
+#include "textui/TextWindow.h"
 
 namespace kelvors {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "ui/TextWindow.h"
+#include "textui/TextWindow.h"
 
 namespace kelvors {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "ui/TextWindow.h"
+#include "textui/TextWindow.h"
 
 namespace kelvors {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "battle/DialogBox.h"
 #include "platform/Platform.h"
+#include "textui/DialogBox.h"
+#include "textui/KeyHelpers.h"
 #include "ui/ClosingScreen.h"
-#include "ui/KeyHelpers.h"
 
 namespace kelvors {
 

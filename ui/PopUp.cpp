@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "textui/KeyHelpers.h"
+#include "textui/TextWindow.h"
 #include "ui/BattleOptions.h"
 #include "ui/FactoryMenu.h"
 #include "ui/HelpTexts.h"
-#include "ui/KeyHelpers.h"
-#include "ui/TextWindow.h"
 
 namespace kelvors {
 

@@ -83,7 +83,7 @@ BENCHMARK(BM_StepIntoWall);
 
 // The five robots of bench/arena/robots, 20 battles with seed 7 one after
 // the other on this thread: the run whose instructions per robot line the
-// README gives.
+// docs/performance.md gives.
 void BM_FiveRobotRun(benchmark::State& bench, LineEngine engine) {
   std::vector<Robot> robots;
   for (const char* name : {"hunter", "scout", "counter", "sprayer", "turret"}) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "battle/BattleScreen.h"
-#include "battle/DialogBox.h"
 #include "tests/battle/BattleLoopFixture.h"
+#include "textui/DialogBox.h"
 
 namespace kelvors::test {
 namespace {

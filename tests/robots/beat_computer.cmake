@@ -1,6 +1,6 @@
 # Each sample robot fights the ready-made robot COMPUTER in 100 one-on-one
 # battles from a fixed seed and must win most of them. Run in the game folder
-# with the built files, the way the README shows it.
+# with the built files, the way docs/tools.md shows it.
 # Each must also pass kelvors-robot check without a word, as a source and as
 # the built robot file.
 # Called with -DARENA=... -DCHECK=... -DGAME_DIR=... -DSOURCE_DIR=...
@@ -15,7 +15,7 @@ function(arena)
   set(arena_out "${out}" PARENT_SCOPE)
 endfunction()
 
-# The README's example, word for word.
+# The example of docs/tools.md, word for word.
 arena(--battles 100 --seed 7 --jobs 2 COMPUTER hunter.txt)
 
 file(GLOB sources "${SOURCE_DIR}/*.txt")

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "FrontendFixture.h"
+#include "textui/TextWindow.h"
 #include "ui/FactoryMenu.h"
 #include "ui/FactoryScreen.h"
 #include "ui/PopUp.h"
-#include "ui/TextWindow.h"
 
 namespace kelvors {
 namespace {

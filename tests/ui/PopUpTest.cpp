@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "FrontendFixture.h"
+#include "textui/KeyHelpers.h"
+#include "textui/TextWindow.h"
 #include "ui/HelpTexts.h"
-#include "ui/KeyHelpers.h"
 #include "ui/PopUp.h"
-#include "ui/TextWindow.h"
 
 namespace kelvors {
 namespace {

@@ -13,8 +13,8 @@
 #include "platform/Host.h"
 #include "platform/PixelGraphics.h"
 #include "platform/Platform.h"
-#include "ui/KeyHelpers.h"
-#include "ui/TextWindow.h"
+#include "textui/KeyHelpers.h"
+#include "textui/TextWindow.h"
 
 namespace kelvors {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/KeyHelpers.h"
+#include "textui/KeyHelpers.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "language/Checker.h"
+#include "files/Checker.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "battle/DialogBox.h"
+#include "textui/DialogBox.h"
 
 #include <array>
 #include <string>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "ui/KeyHelpers.h"
+#include "textui/KeyHelpers.h"
 
 namespace kelvors {
 

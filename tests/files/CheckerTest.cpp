@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "language/Checker.h"
+#include "files/Checker.h"
 
 namespace kelvors {
 namespace {

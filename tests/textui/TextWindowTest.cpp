@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/TextConsole.h"
-#include "ui/TextWindow.h"
+#include "textui/TextWindow.h"
 
 namespace kelvors {
 namespace {

@@ -1,10 +1,10 @@
-#include "ui/TextWindow.h"
+#include "textui/TextWindow.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
-#include "ui/KeyHelpers.h"
+#include "textui/KeyHelpers.h"
 
 namespace kelvors {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "FakePlatform.h"
-#include "ui/KeyHelpers.h"
+#include "tests/ui/FakePlatform.h"
+#include "textui/KeyHelpers.h"
 
 namespace kelvors {
 namespace {
