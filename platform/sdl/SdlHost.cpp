@@ -142,11 +142,14 @@ SdlHost::SdlHost(const HostOptions& options, std::optional<KeyScript> script)
       videoTiming_(options.videoBytesPerSecond),
       frame_(ScreenPixels, 0),
       textFrame_(ScreenPixels, 0) {
+  recorder_ = openSoundRecording(options);
+  console_.setBell([this] {
+    const std::uint64_t t = monotonicUs();
+    if (audio_) audio_->bell(static_cast<std::int64_t>(t));
+    if (recorder_) recorder_->bell(sinceStartUs(t));
+  });
   if (windowOpen_) {
     audio_ = std::make_unique<SdlAudio>();
-    console_.setBell([this] {
-      if (audio_) audio_->beep();
-    });
   } else {
     // Without a screen whatever the game writes goes to standard output,
     // so its refusal to start can be read.
@@ -155,6 +158,7 @@ SdlHost::SdlHost(const HostOptions& options, std::optional<KeyScript> script)
 }
 
 SdlHost::~SdlHost() {
+  if (recorder_) recorder_->finish(sinceStartUs(monotonicUs()));
   audio_.reset();
   closeWindow();
   SDL_Quit();
@@ -238,6 +242,7 @@ void SdlHost::closeWindow() {
 
 void SdlHost::exitProgram(int code) {
   std::fflush(stdout);
+  if (recorder_) recorder_->finish(sinceStartUs(monotonicUs()));
   audio_.reset();
   closeWindow();
   SDL_Quit();
@@ -246,9 +251,17 @@ void SdlHost::exitProgram(int code) {
 
 std::uint64_t SdlHost::now() const { return monotonicMs() - startMs_; }
 
+std::int64_t SdlHost::sinceStartUs(std::uint64_t t) const {
+  return static_cast<std::int64_t>(t) - static_cast<std::int64_t>(startMs_ * 1000);
+}
+
 void SdlHost::setTone(int hz) {
   ++activity_;
-  if (audio_) audio_->setTone(hz);
+  // The drawing before the change takes its time first, as on the adapter.
+  payForDrawing(false);
+  const std::uint64_t t = monotonicUs();
+  if (audio_) audio_->setTone(static_cast<std::int64_t>(t), hz);
+  if (recorder_) recorder_->setTone(sinceStartUs(t), hz);
 }
 
 void SdlHost::snapshot(const std::string& name) {
