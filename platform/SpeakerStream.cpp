@@ -8,9 +8,12 @@ namespace kelvors {
 namespace {
 // A quiet stream moves its time line once it is this far off.
 constexpr std::int64_t QuietSlackUs = 1000;
-// A device this far behind the game makes the delay heard: the time line
-// moves even in the middle of a sound.
-constexpr std::int64_t MostBehindUs = 100'000;
+// A device this far behind the game makes the delay a nuisance: the time
+// line moves even in the middle of a sound. A sound card plays at its own
+// steady rate and never gets there; a device that took long to start, or
+// one that a busy machine keeps waiting, plays its sound late but whole
+// until then.
+constexpr std::int64_t MostBehindUs = 500'000;
 }  // namespace
 
 SpeakerStream::SpeakerStream(int sampleRate, std::int64_t latencyUs)

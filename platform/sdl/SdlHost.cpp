@@ -334,7 +334,14 @@ void SdlHost::delay(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return;
   }
-  const std::uint64_t deadline = now() + static_cast<std::uint64_t>(std::max(ms, 0));
+  // To the microsecond: the game's sounds are tones of 1 ms each, and a
+  // wait to the next tick of a millisecond clock made them anything from
+  // nothing to 2 ms. What the last waits overslept is made up by this one,
+  // up to a limit, so that the 48 waits of the fire sound take 48 ms.
+  const std::uint64_t waitUs = 1000 * static_cast<std::uint64_t>(std::max(ms, 0));
+  const std::uint64_t madeUp = std::min(oversleptUs_, waitUs);
+  const std::uint64_t dueUs = monotonicUs() + waitUs - madeUp;
+  oversleptUs_ -= madeUp;
   // A pause is when the player looks: show what was drawn before it.
   if (ms >= static_cast<int>(PresentEveryMs)) {
     present(false);
@@ -342,10 +349,10 @@ void SdlHost::delay(int ms) {
   } else {
     presentIfDue();
   }
-  for (std::uint64_t t = now(); t < deadline; t = now()) {
-    waitForEvents(soonest(static_cast<int>(deadline - t), nextWakeMs()));
-    presentIfDue();
-  }
+  waitUntilUs(dueUs);
+  constexpr std::uint64_t MostMadeUpUs = 5000;
+  const std::uint64_t woke = monotonicUs();
+  oversleptUs_ = std::min(MostMadeUpUs, oversleptUs_ + (woke > dueUs ? woke - dueUs : 0));
 }
 
 void SdlHost::payForDrawing(bool emptyPoll) {
