@@ -26,6 +26,13 @@ std::uint8_t HeadlessKeyboard::readKey() {
   }
 }
 
+void HeadlessSpeaker::sound(int hz) {
+  tone_ = hz > 0 ? hz : 0;
+  // The drawing before the change took its time first, as on the adapter.
+  host_.payForDrawing();
+  if (host_.recorder_) host_.recorder_->setTone(host_.nowUs(), tone_);
+}
+
 void HeadlessClock::delay(int ms) {
   host_.payForDrawing();
   host_.clock_.delay(ms);
@@ -36,6 +43,7 @@ TimeOfDay HeadlessClock::timeOfDay() const { return host_.clock_.timeOfDay(); }
 HeadlessHost::HeadlessHost(const HostOptions& options, std::optional<KeyScript> script)
     : video_(console_, graphics_, options.graphicsAvailable),
       keyboard_(*this),
+      speaker_(*this),
       gameClock_(*this),
       videoTiming_(options.videoBytesPerSecond),
       files_(options.workFolder),
@@ -45,10 +53,16 @@ HeadlessHost::HeadlessHost(const HostOptions& options, std::optional<KeyScript> 
       // keyboard rather than waiting for keys that can never come.
       script_(script ? std::move(*script) : KeyScript{}),
       dumpFolder_(options.dumpFolder.value_or(options.workFolder)),
-      seed_(options.seed.value_or(seedFromClock())) {}
+      seed_(options.seed.value_or(seedFromClock())),
+      recorder_(openSoundRecording(options)) {
+  if (recorder_) console_.setBell([this] { recorder_->bell(nowUs()); });
+}
+
+std::int64_t HeadlessHost::nowUs() const { return static_cast<std::int64_t>(clock_.elapsedMs()) * 1000; }
 
 void HeadlessHost::exitProgram(int code) {
   std::fflush(stdout);
+  if (recorder_) recorder_->finish(nowUs());
   std::exit(code);
 }
 

@@ -1,9 +1,11 @@
 // The host without a window: a real text console and graphics pages that
-// nobody looks at except the snapshots, no sound, and a virtual clock that
-// never waits but counts the time drawing took on the adapter. Tests and scripted runs of the game use it.
+// nobody looks at except the snapshots, a speaker nobody hears except a
+// recording of it, and a virtual clock that never waits but counts the time
+// drawing took on the adapter. Tests and scripted runs of the game use it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/DirectoryFileSystem.h"
@@ -14,6 +16,7 @@
 #include "platform/KeyScript.h"
 #include "platform/NullServices.h"
 #include "platform/PixelGraphics.h"
+#include "platform/SoundRecorder.h"
 
 namespace kelvors {
 
@@ -33,14 +36,17 @@ class HeadlessKeyboard final : public Keyboard {
   KeyBuffer buffer_;
 };
 
-// Remembers the tone that would be sounding.
-class SilentSpeaker final : public Speaker {
+// Remembers the tone that would be sounding, and records it on the virtual
+// clock when a recording was asked for.
+class HeadlessSpeaker final : public Speaker {
  public:
-  void sound(int hz) override { tone_ = hz > 0 ? hz : 0; }
-  void noSound() override { tone_ = 0; }
+  explicit HeadlessSpeaker(HeadlessHost& host) : host_(host) {}
+  void sound(int hz) override;
+  void noSound() override { sound(0); }
   int tone() const { return tone_; }
 
  private:
+  HeadlessHost& host_;
   int tone_ = 0;
 };
 
@@ -68,7 +74,7 @@ class HeadlessHost final : public Host {
   PixelGraphics& graphics() { return graphics_; }
   HostVideo& video() { return video_; }
   VirtualClock& clock() { return clock_; }
-  const SilentSpeaker& speaker() const { return speaker_; }
+  const HeadlessSpeaker& speaker() const { return speaker_; }
 
   // Writes the screen as it is now into the dump folder.
   void snapshot(const std::string& name);
@@ -76,17 +82,20 @@ class HeadlessHost final : public Host {
  private:
   friend class HeadlessKeyboard;
   friend class HeadlessClock;
+  friend class HeadlessSpeaker;
   // The virtual clock pays for the drawing done since the last payment.
   void payForDrawing();
   // What every look at the keyboard does: feed the script, and end the
   // program once it is used up and nothing is left to read.
   void lookAtKeyboard();
+  // The virtual clock's time since start, for the recording.
+  std::int64_t nowUs() const;
 
   TextConsole console_;
   PixelGraphics graphics_;
   HostVideo video_;
   HeadlessKeyboard keyboard_;
-  SilentSpeaker speaker_;
+  HeadlessSpeaker speaker_;
   VirtualClock clock_;
   HeadlessClock gameClock_;
   VideoTiming videoTiming_;
@@ -97,6 +106,7 @@ class HeadlessHost final : public Host {
   KeyScript script_;
   std::filesystem::path dumpFolder_;
   std::uint32_t seed_;
+  std::unique_ptr<SoundRecorder> recorder_;
 };
 
 }  // namespace kelvors

@@ -64,6 +64,7 @@ HostOptions hostOptionsFromEnvironment() {
   if (const auto printer = environment("KELVORS_PRINTER")) options.printerFile = *printer;
   if (const auto dump = environment("KELVORS_DUMP")) options.dumpFolder = *dump;
   if (const auto keys = environment("KELVORS_KEYS")) options.keysFile = *keys;
+  if (const auto wav = environment("KELVORS_SOUND_WAV")) options.soundFile = *wav;
   if (const auto desktop = environment("KELVORS_DESKTOP")) {
     if (*desktop != "1") setupFailure("KELVORS_DESKTOP must be 1 or unset, not \"" + *desktop + "\"");
     options.workFolder = desktopFolder();
@@ -113,6 +114,14 @@ std::optional<KeyScript> loadKeyScript(const HostOptions& options) {
   auto items = parseKeyScript(text, error);
   if (!items) setupFailure(source + ": " + error);
   return KeyScript(std::move(*items));
+}
+
+std::unique_ptr<SoundRecorder> openSoundRecording(const HostOptions& options) {
+  if (!options.soundFile) return nullptr;
+  std::string error;
+  auto recorder = SoundRecorder::open(*options.soundFile, error);
+  if (!recorder) setupFailure("cannot write the sound recording " + error);
+  return recorder;
 }
 
 }  // namespace kelvors

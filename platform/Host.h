@@ -9,6 +9,7 @@
 //   KELVORS_VIDEO_SPEED=<KB/s> how fast the emulated adapter draws, or "max" (see platform/VideoTiming.h)
 //   KELVORS_SCALE=sharp     whole-pixel scaling in the window instead of smoothed (SDL host)
 //   KELVORS_RENDERER=...    "software" or "accelerated" presenting in the window (SDL host)
+//   KELVORS_SOUND_WAV=<file> everything the speaker plays, written to a WAV file (see platform/SoundRecorder.h)
 //
 // When a key script is used up and the program looks at an empty keyboard,
 // the host writes the snapshot "end" and ends the program with exit code 3.
@@ -23,6 +24,7 @@
 
 #include "platform/KeyScript.h"
 #include "platform/Platform.h"
+#include "platform/SoundRecorder.h"
 #include "platform/VideoTiming.h"
 
 namespace kelvors {
@@ -44,6 +46,7 @@ struct HostOptions {
   std::optional<std::filesystem::path> dumpFolder;   // default: workFolder
   std::optional<std::filesystem::path> printerFile;  // default: workFolder / "KELVORS.PRN"
   std::optional<std::uint32_t> seed;                 // default: from the clock
+  std::optional<std::filesystem::path> soundFile;    // the WAV recording, if any
   // The headless host can pretend to lack the graphics adapter.
   bool graphicsAvailable = true;
   // Bytes of video memory the adapter draws a second; 0 draws at once.
@@ -84,6 +87,10 @@ std::unique_ptr<Host> createHeadlessHost(const HostOptions& options);
 // For the hosts: the key script the options name, nothing when they name
 // none. A script that cannot be read or parsed ends the process as above.
 std::optional<KeyScript> loadKeyScript(const HostOptions& options);
+// For the hosts: the recording of the speaker the options ask for, nothing
+// when they ask for none. A file that cannot be made ends the process with
+// HostSetupExitCode.
+std::unique_ptr<SoundRecorder> openSoundRecording(const HostOptions& options);
 // Standard output of the process, written at once.
 class StdOutput final : public ProcessOutput {
  public:

@@ -45,7 +45,10 @@ MappedKey mapKeyPress(const KeyPress& key) {
     case Id::Esc:
       return code(key::Esc);
     case Id::Tab:
-      return key.shift ? extended(scan::BackTab) : code(key::Tab);
+      // The PC gave Ctrl-Tab a code of its own that the game never read,
+      // while its edit screen's help calls the window switch "Ctrl-Tab":
+      // here it switches as back-tab does.
+      return key.shift || key.ctrl ? extended(scan::BackTab) : code(key::Tab);
     case Id::Backspace:
       return code(key.ctrl ? 127 : key::Backspace);
     case Id::Pause:

@@ -1,7 +1,7 @@
 // What the PC keyboard put into the type-ahead buffer for a key that does
 // not simply type a character: Enter, Esc and the other control keys as
-// their codes; function, cursor and editing keys, Alt-letters and Shift-Tab
-// as 0 followed by the scan code; Ctrl-letters as codes 1 to 26. Keys that
+// their codes; function, cursor and editing keys, Alt-letters, Shift-Tab and
+// Ctrl-Tab (both back-tab) as 0 followed by the scan code; Ctrl-letters as codes 1 to 26. Keys that
 // type characters are left to the host's text input, so that typing follows
 // the user's keyboard layout.
 #pragma once

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
+
+#include "platform/SystemClock.h"
 
 namespace kelvors {
 
 namespace {
-constexpr int BellHz = 800;
-constexpr int BellMs = 120;
-constexpr float Volume = 0.18f * 32767.0f;
-constexpr float FadeMs = 3.0f;
 // Whether the machine has anything to play sound on. Without one, SDL would
 // still try its drivers in turn, and the ALSA library writes its failure to
 // find a card on standard error; a machine without sound simply stays
@@ -46,24 +45,25 @@ bool SdlAudio::openDevice() {
   if (device_ != 0) return true;
   if (!ready_) return false;
   SDL_AudioSpec want{};
-  want.freq = rate_;
+  want.freq = SpeakerModel::DefaultRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = 512;
+  want.samples = BufferSamples;
   want.callback = &SdlAudio::callback;
   want.userdata = this;
   SDL_AudioSpec have{};
+  // The callback starts only when the device is unpaused, after the stream
+  // is in place.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) {
     // No device after all: stay silent from now on.
     ready_ = false;
     return false;
   }
-  rate_ = have.freq;
-  phase_ = 0.0;
-  lastHz_ = 0;
-  level_ = 0.0f;
-  smooth_ = 0.0f;
+  // Two buffers: the one the device asks for, and one more for a callback
+  // that comes early or asks twice in a row.
+  const std::int64_t latencyUs = 2 * static_cast<std::int64_t>(have.samples) * 1'000'000 / have.freq;
+  stream_ = std::make_unique<SpeakerStream>(have.freq, latencyUs);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -73,24 +73,30 @@ void SdlAudio::closeDevice() {
   device_ = 0;
 }
 
-void SdlAudio::setTone(int hz) {
+void SdlAudio::setTone(std::int64_t nowUs, int hz) {
+  toneHz_ = std::max(hz, 0);
   if (hz > 0) {
     silentSinceMs_.reset();
     openDevice();
   }
-  toneHz_.store(std::max(hz, 0), std::memory_order_relaxed);
+  if (device_ != 0) stream_->setTone(nowUs, hz);
 }
 
-void SdlAudio::beep() {
+void SdlAudio::bell(std::int64_t nowUs) {
   silentSinceMs_.reset();
-  if (openDevice()) beepSamples_.store(rate_ * BellMs / 1000, std::memory_order_relaxed);
+  if (openDevice()) stream_->bell(nowUs);
 }
 
 int SdlAudio::msUntilClose(std::uint64_t nowMs) {
   if (device_ == 0) return -1;
-  if (toneHz_.load(std::memory_order_relaxed) > 0 || beepSamples_.load(std::memory_order_relaxed) > 0) {
+  if (toneHz_ > 0) {
     silentSinceMs_.reset();
     return -1;
+  }
+  // A bell or a fade still playing: looked at again once it has ended.
+  if (!stream_->idle()) {
+    silentSinceMs_.reset();
+    return SpeakerModel::BellMs;
   }
   if (!silentSinceMs_) silentSinceMs_ = nowMs;
   if (nowMs - *silentSinceMs_ < CloseAfterSilenceMs)
@@ -100,37 +106,15 @@ int SdlAudio::msUntilClose(std::uint64_t nowMs) {
   return -1;
 }
 
-void SdlAudio::callback(void* self, Uint8* stream, int length) {
-  static_cast<SdlAudio*>(self)->fill(reinterpret_cast<std::int16_t*>(stream), length / 2);
+std::optional<SpeakerStream::Stats> SdlAudio::stats() const {
+  if (!stream_) return std::nullopt;
+  return stream_->stats();
 }
 
-void SdlAudio::fill(std::int16_t* out, int samples) {
-  const float fadeStep = 1.0f / (FadeMs * static_cast<float>(rate_) / 1000.0f);
-  int beepLeft = beepSamples_.exchange(0, std::memory_order_relaxed);
-  const int tone = toneHz_.load(std::memory_order_relaxed);
-  for (int i = 0; i < samples; ++i) {
-    const int hz = beepLeft > 0 ? BellHz : tone;
-    if (beepLeft > 0) --beepLeft;
-    // Tones the speaker could make but nobody can hear are kept below the
-    // Nyquist limit; the phase runs on so a change of pitch has no jump.
-    const int clamped = std::clamp(hz, 0, rate_ / 2 - 1);
-    const float target = clamped >= 20 ? 1.0f : 0.0f;
-    if (clamped >= 20) lastHz_ = clamped;
-    if (lastHz_ > 0 && (target > 0.0f || level_ > 0.0f)) {
-      phase_ += static_cast<double>(lastHz_) / rate_;
-      if (phase_ >= 1.0) phase_ -= 1.0;
-    }
-    level_ = level_ < target ? std::min(target, level_ + fadeStep) : std::max(target, level_ - fadeStep);
-    const float square = phase_ < 0.5 ? 1.0f : -1.0f;
-    // A gentle low-pass takes the harshest edge off the square wave.
-    smooth_ += 0.35f * (square * level_ - smooth_);
-    out[i] = static_cast<std::int16_t>(smooth_ * Volume);
-  }
-  if (beepLeft > 0) {
-    // Whatever the next buffer needs of the beep, unless a new one came.
-    int expected = 0;
-    beepSamples_.compare_exchange_strong(expected, beepLeft, std::memory_order_relaxed);
-  }
+void SdlAudio::callback(void* self, Uint8* stream, int length) {
+  auto& audio = *static_cast<SdlAudio*>(self);
+  const std::span<std::int16_t> out(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / 2);
+  audio.stream_->fill(out, static_cast<std::int64_t>(monotonicUs()));
 }
 
 }  // namespace kelvors

@@ -1,15 +1,18 @@
-// The PC speaker through SDL audio: a square wave at the frequency last
-// set, faded in and out over a few milliseconds so that starting and
-// stopping a tone does not click. Without an audio device it stays silent.
+// The PC speaker through SDL audio, played by the speaker model (see
+// platform/SpeakerStream.h): every change of tone is stamped with the host's
+// clock by the game's thread and played by the audio callback a fixed
+// latency later, at its own sample. Without an audio device it stays silent.
 // The device is opened at the first sound and closed again after a while
 // of silence, so that a quiet game has no audio thread waking up.
 #pragma once
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
+
+#include "platform/SpeakerStream.h"
 
 namespace kelvors {
 
@@ -21,32 +24,32 @@ class SdlAudio {
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   bool available() const { return ready_; }
-  void setTone(int hz);  // 0 silences
-  // A short beep over whatever the speaker is doing, for the console bell.
-  void beep();
+  // Changes made at `nowUs` on the clock of monotonicUs.
+  void setTone(std::int64_t nowUs, int hz);  // 0 silences
+  // The console bell: a short beep over whatever the speaker is doing.
+  void bell(std::int64_t nowUs);
   // For an idle host at `nowMs`: closes the device once it has been silent
   // long enough; the milliseconds until that is due, -1 for nothing due.
   int msUntilClose(std::uint64_t nowMs);
+  // What the stream of the device open now (or last open) measured.
+  std::optional<SpeakerStream::Stats> stats() const;
+  // The latency between a change and its sample going to the device.
+  std::int64_t latencyUs() const { return stream_ ? stream_->latencyUs() : 0; }
 
   static constexpr std::uint64_t CloseAfterSilenceMs = 2000;
+  // Samples in a buffer of the device: 10.7 ms at 48 kHz.
+  static constexpr int BufferSamples = 512;
 
  private:
   bool openDevice();
   void closeDevice();
   static void callback(void* self, Uint8* stream, int length);
-  void fill(std::int16_t* out, int samples);
 
   bool ready_ = false;  // the audio subsystem is there
   SDL_AudioDeviceID device_ = 0;
   std::optional<std::uint64_t> silentSinceMs_;
-  int rate_ = 48000;
-  std::atomic<int> toneHz_{0};
-  std::atomic<int> beepSamples_{0};
-  // Owned by the audio thread.
-  double phase_ = 0.0;
-  int lastHz_ = 0;
-  float level_ = 0.0f;
-  float smooth_ = 0.0f;
+  std::unique_ptr<SpeakerStream> stream_;
+  int toneHz_ = 0;
 };
 
 }  // namespace kelvors

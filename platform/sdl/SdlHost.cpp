@@ -142,11 +142,14 @@ SdlHost::SdlHost(const HostOptions& options, std::optional<KeyScript> script)
       videoTiming_(options.videoBytesPerSecond),
       frame_(ScreenPixels, 0),
       textFrame_(ScreenPixels, 0) {
+  recorder_ = openSoundRecording(options);
+  console_.setBell([this] {
+    const std::uint64_t t = monotonicUs();
+    if (audio_) audio_->bell(static_cast<std::int64_t>(t));
+    if (recorder_) recorder_->bell(sinceStartUs(t));
+  });
   if (windowOpen_) {
     audio_ = std::make_unique<SdlAudio>();
-    console_.setBell([this] {
-      if (audio_) audio_->beep();
-    });
   } else {
     // Without a screen whatever the game writes goes to standard output,
     // so its refusal to start can be read.
@@ -155,6 +158,7 @@ SdlHost::SdlHost(const HostOptions& options, std::optional<KeyScript> script)
 }
 
 SdlHost::~SdlHost() {
+  if (recorder_) recorder_->finish(sinceStartUs(monotonicUs()));
   audio_.reset();
   closeWindow();
   SDL_Quit();
@@ -238,6 +242,7 @@ void SdlHost::closeWindow() {
 
 void SdlHost::exitProgram(int code) {
   std::fflush(stdout);
+  if (recorder_) recorder_->finish(sinceStartUs(monotonicUs()));
   audio_.reset();
   closeWindow();
   SDL_Quit();
@@ -246,9 +251,17 @@ void SdlHost::exitProgram(int code) {
 
 std::uint64_t SdlHost::now() const { return monotonicMs() - startMs_; }
 
+std::int64_t SdlHost::sinceStartUs(std::uint64_t t) const {
+  return static_cast<std::int64_t>(t) - static_cast<std::int64_t>(startMs_ * 1000);
+}
+
 void SdlHost::setTone(int hz) {
   ++activity_;
-  if (audio_) audio_->setTone(hz);
+  // The drawing before the change takes its time first, as on the adapter.
+  payForDrawing(false);
+  const std::uint64_t t = monotonicUs();
+  if (audio_) audio_->setTone(static_cast<std::int64_t>(t), hz);
+  if (recorder_) recorder_->setTone(sinceStartUs(t), hz);
 }
 
 void SdlHost::snapshot(const std::string& name) {
@@ -321,7 +334,14 @@ void SdlHost::delay(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return;
   }
-  const std::uint64_t deadline = now() + static_cast<std::uint64_t>(std::max(ms, 0));
+  // To the microsecond: the game's sounds are tones of 1 ms each, and a
+  // wait to the next tick of a millisecond clock made them anything from
+  // nothing to 2 ms. What the last waits overslept is made up by this one,
+  // up to a limit, so that the 48 waits of the fire sound take 48 ms.
+  const std::uint64_t waitUs = 1000 * static_cast<std::uint64_t>(std::max(ms, 0));
+  const std::uint64_t madeUp = std::min(oversleptUs_, waitUs);
+  const std::uint64_t dueUs = monotonicUs() + waitUs - madeUp;
+  oversleptUs_ -= madeUp;
   // A pause is when the player looks: show what was drawn before it.
   if (ms >= static_cast<int>(PresentEveryMs)) {
     present(false);
@@ -329,10 +349,10 @@ void SdlHost::delay(int ms) {
   } else {
     presentIfDue();
   }
-  for (std::uint64_t t = now(); t < deadline; t = now()) {
-    waitForEvents(soonest(static_cast<int>(deadline - t), nextWakeMs()));
-    presentIfDue();
-  }
+  waitUntilUs(dueUs);
+  constexpr std::uint64_t MostMadeUpUs = 5000;
+  const std::uint64_t woke = monotonicUs();
+  oversleptUs_ = std::min(MostMadeUpUs, oversleptUs_ + (woke > dueUs ? woke - dueUs : 0));
 }
 
 void SdlHost::payForDrawing(bool emptyPoll) {

@@ -23,6 +23,7 @@
 #include "platform/KeyScript.h"
 #include "platform/PixelGraphics.h"
 #include "platform/ScreenScaler.h"
+#include "platform/SoundRecorder.h"
 #include "platform/VideoTiming.h"
 #include "platform/sdl/ObservedGraphics.h"
 #include "platform/sdl/SdlAudio.h"
@@ -83,6 +84,8 @@ class SdlHost final : public Host {
   std::uint8_t readKey();
   void delay(int ms);
   void setTone(int hz);
+  // Microseconds of monotonicUs `t` since the host started.
+  std::int64_t sinceStartUs(std::uint64_t t) const;
 
   bool openWindow(const HostOptions& options);
   static bool wantsAcceleration(HostOptions::Renderer choice);
@@ -140,8 +143,11 @@ class SdlHost final : public Host {
   VideoTiming videoTiming_;
   // When the drawing paid for so far is done, in microseconds of monotonicUs.
   std::uint64_t drawingDoneUs_ = 0;
+  // What the program's waits slept beyond their time, to be made up.
+  std::uint64_t oversleptUs_ = 0;
 
   std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<SoundRecorder> recorder_;
   bool suppressText_ = false;
   bool needsRedraw_ = true;
 

@@ -19,6 +19,8 @@ TEST(KeyMap, KeysGiveThePcCodes) {
       {{Id::Esc}, {Kind::Code, 27}, "Esc"},
       {{Id::Tab}, {Kind::Code, 9}, "Tab"},
       {{Id::Tab, 0, true}, {Kind::Extended, 15}, "Shift-Tab"},
+      {{Id::Tab, 0, false, true}, {Kind::Extended, 15}, "Ctrl-Tab switches windows as back-tab"},
+      {{Id::Tab, 0, true, true}, {Kind::Extended, 15}, "Ctrl-Shift-Tab"},
       {{Id::Backspace}, {Kind::Code, 8}, "Backspace"},
       {{Id::Up}, {Kind::Extended, 72}, "Up"},
       {{Id::Down}, {Kind::Extended, 80}, "Down"},

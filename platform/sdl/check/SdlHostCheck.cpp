@@ -1,6 +1,8 @@
 // Runs the window host on SDL's offscreen driver with a key script: the
 // keys must arrive as PC codes, a snapshot must show what was drawn, and
 // the end of the script must end the program with its exit code.
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +15,17 @@ int fail(const char* what) {
   std::fprintf(stderr, "sdl host check: %s\n", what);
   return 1;
 }
+
+// A key pressed on the window's keyboard, as SDL reports it.
+void press(SDL_Keycode sym, Uint16 mod) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = sym;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+  event.key.keysym.mod = mod;
+  SDL_PushEvent(&event);
+}
 }  // namespace
 
 int main() {
@@ -22,6 +35,13 @@ int main() {
   io.video.setMode(VideoMode::Text);
   io.console.write("Kelvors");
   if (io.keyboard.readKey() != 'x') return fail("a typed character");
+  // Keys on the window while the script waits. Ctrl-Tab switches windows
+  // in the edit screen, as its help says: it gives back-tab, like
+  // Shift-Tab; Tab stays Tab.
+  press(SDLK_TAB, KMOD_LCTRL);
+  press(SDLK_TAB, KMOD_NONE);
+  if (io.keyboard.readKey() != 0 || io.keyboard.readKey() != 15) return fail("Ctrl-Tab as back-tab");
+  if (io.keyboard.readKey() != key::Tab) return fail("Tab as Tab");
   if (io.keyboard.readKey() != 0 || io.keyboard.readKey() != 59) return fail("F1 as 0 and its scan code");
   io.video.setMode(VideoMode::Graphics);
   io.graphics.setFillStyle(FillPattern::Solid, 4);
