@@ -175,7 +175,7 @@ void heatMap(std::string& out, const LeagueResult& result) {
     out += "<text x=\"" + format("%.0f", margin - 4) + "\" y=\"" + format("%.1f", c) + "\" class=\"label\">" + label +
            "</text>";
     out += "<text transform=\"translate(" + format("%.1f", c) + "," + format("%.0f", margin - 4) +
-           ") rotate(-90)\" class=\"label\" dy=\"0.35em\">" + label + "</text>\n";
+           ") rotate(-90)\" class=\"column\">" + label + "</text>\n";
   }
   for (std::size_t row = 0; row < n; ++row) {
     const LeagueRobot& a = result.robots[static_cast<std::size_t>(result.ranking[row])];
@@ -235,6 +235,7 @@ std::string leagueReportHtml(const LeagueResult& result) {
       "table.settings td{text-align:left}\n"
       "svg text{font-family:sans-serif;font-size:10px;fill:#222}\n"
       "svg .axis{text-anchor:middle;fill:#555}svg .label{text-anchor:end;dominant-baseline:middle}\n"
+      "svg .column{text-anchor:start;dominant-baseline:middle}\n"
       "svg .rate{text-anchor:middle;dominant-baseline:middle;font-size:9px}\n"
       "svg .grid{stroke:#ddd;stroke-width:1}svg .band{fill:#f6f6f6}\n"
       "svg .interval{stroke:#3a6ea5;stroke-width:2}svg .point{fill:#c0392b}\n"
@@ -246,19 +247,21 @@ std::string leagueReportHtml(const LeagueResult& result) {
   out += ", " + std::to_string(result.totalBattles) + " battles in all, seed " + std::to_string(o.seed) + ".</p>\n";
 
   out +=
-      "<h2>Ratings</h2>\n<p class=\"note\">Bradley&ndash;Terry ratings on an Elo scale (400 points: ten to one "
+      "<h2 id=\"ratings\">Ratings</h2>\n<p class=\"note\">Bradley&ndash;Terry ratings on an Elo scale (400 points: ten "
+      "to one "
       "odds; the mean is 1500), draws counted as half a win. The bar is the 95&nbsp;% interval from " +
       std::to_string(o.bootstrap) + " bootstrap samples of the battles.</p>\n";
   ratingChart(out, result);
 
   out +=
-      "<h2>Win rates</h2>\n<p class=\"note\">Each row's score against each column (wins and half the draws, "
+      "<h2 id=\"win-rates\">Win rates</h2>\n<p class=\"note\">Each row's score against each column (wins and half the "
+      "draws, "
       "as a share of their battles), robots in the order of their ratings: a strong robot's row is red. "
       "Point at a square for its battles.</p>\n";
   heatMap(out, result);
 
   out +=
-      "<h2>Table</h2>\n<table>\n<tr><th>Rank</th><th class=\"name\">Robot</th><th>Rating</th><th>95 % "
+      "<h2 id=\"table\">Table</h2>\n<table>\n<tr><th>Rank</th><th class=\"name\">Robot</th><th>Rating</th><th>95 % "
       "interval</th><th>Wins</th><th>Losses</th><th>Draws</th><th>Battles</th>";
   if (o.groups > 0) out += "<th>Battles of five</th><th>Won</th>";
   out += "</tr>\n";
@@ -277,7 +280,7 @@ std::string leagueReportHtml(const LeagueResult& result) {
   }
   out += "</table>\n";
 
-  out += "<h2>Settings</h2>\n<table class=\"settings\">\n";
+  out += "<h2 id=\"settings\">Settings</h2>\n<table class=\"settings\">\n";
   auto setting = [&out](const char* name, const std::string& value) {
     out += "<tr><td>";
     out += name;
