@@ -1,7 +1,8 @@
 # kelvors-arena: battles without a screen, installed beside the game. The
 # battle code behind it is a small library shared with its tests and the
 # benchmarks.
-add_library(kelvors_arena STATIC tools/arena/ArenaRun.cpp tools/arena/Progress.cpp)
+add_library(kelvors_arena STATIC tools/arena/ArenaRun.cpp tools/arena/Progress.cpp tools/arena/League.cpp
+  tools/arena/Ratings.cpp tools/arena/LeagueReport.cpp)
 target_link_libraries(kelvors_arena PUBLIC kelvors_game kelvors_platform Threads::Threads)
 
 add_executable(kelvors-arena tools/arena/main.cpp)

@@ -207,6 +207,11 @@ std::uint32_t battleSeed(std::uint32_t seed, int battle) {
 
 BattleOutcome runBattle(GameState& state, HeadlessMachine& machine, const std::vector<Robot>& robots,
                         const ArenaOptions& options, int battle) {
+  return runSeededBattle(state, machine, robots, options, battle, battleSeed(options.seed, battle));
+}
+
+BattleOutcome runSeededBattle(GameState& state, HeadlessMachine& machine, const std::vector<Robot>& robots,
+                              const ArenaOptions& options, int battle, std::uint32_t rngSeed) {
   BattleOutcome outcome;
   outcome.robots.resize(robots.size());
 
@@ -223,7 +228,7 @@ BattleOutcome runBattle(GameState& state, HeadlessMachine& machine, const std::v
   state.settings.maxBarriers = static_cast<std::uint8_t>(options.barriers);
   state.settings.traceOn = false;
   state.flags.battleRunning = true;
-  state.rng.seed(battleSeed(options.seed, battle));
+  state.rng.seed(rngSeed);
 
   Game game{state, machine.io};
   layOutBattle(game);

@@ -99,6 +99,10 @@ std::uint32_t battleSeed(std::uint32_t seed, int battle);
 // reset first.
 BattleOutcome runBattle(GameState& state, HeadlessMachine& machine, const std::vector<Robot>& robots,
                         const ArenaOptions& options, int battle);
+// The same with the random generator seeded with `rngSeed`, for callers
+// that number their battles otherwise (options.seed is not used).
+BattleOutcome runSeededBattle(GameState& state, HeadlessMachine& machine, const std::vector<Robot>& robots,
+                              const ArenaOptions& options, int battle, std::uint32_t rngSeed);
 
 // Every battle of a run, spread over options.jobs threads; the results and
 // the log (written to `log` in battle order) are those of a sequential run.

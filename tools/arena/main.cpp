@@ -1,19 +1,26 @@
 // kelvors-arena: robots fight battle after battle without a screen, by the
-// game's own rules, and the results are counted per robot.
+// game's own rules, and the results are counted per robot; or a league of
+// any number of robots fights every pair and rates them.
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
 #include "tools/arena/ArenaRun.h"
+#include "tools/arena/League.h"
+#include "tools/arena/LeagueReport.h"
 #include "tools/arena/Progress.h"
 
 namespace {
@@ -22,22 +29,34 @@ using namespace kelvors;
 
 constexpr std::string_view Usage =
     "Usage: kelvors-arena [options] ROBOT...\n"
+    "       kelvors-arena --league [options] ROBOT|FOLDER...\n"
     "\n"
     "Runs battles between one to five robots with the game's rules, without a\n"
     "screen, and counts the results. Each ROBOT is a robot file (NAME.KEL, or\n"
     "just NAME) or a robot source text as kelvors-robot reads it; they take\n"
     "slots 1 to 5 in the order given.\n"
     "\n"
+    "With --league, every pair of the robots fights --battles one-on-one\n"
+    "battles (default 20), and the robots are rated from the results. A FOLDER\n"
+    "stands for every robot file (.KEL) and source (.txt) in it.\n"
+    "\n"
     "Options:\n"
-    "  --battles N     number of battles (default 1)\n"
+    "  --battles N     number of battles (default 1; with --league, a pair)\n"
     "  --seed S        random seed, 0..4294967295 (default: from the clock);\n"
     "                  the same seed gives the same battles\n"
     "  --max-turns T   turns after which an undecided battle is a draw\n"
     "                  (default 5000)\n"
     "  --barriers B    barriers tried per battle, 0..255 (default 20)\n"
     "  --log FILE      write every event as a line of JSON to FILE\n"
-    "  --jobs J        run the battles on J threads (same results)\n"
+    "  --jobs J        run the battles on J threads (same results; default:\n"
+    "                  one a core)\n"
     "  --json          print the results as JSON instead of a table\n"
+    "  --league        a round-robin of any number of robots, rated\n"
+    "  --groups G      with --league: also G battles of five robots drawn at\n"
+    "                  random (default 0)\n"
+    "  --bootstrap K   with --league: samples for the 95% intervals\n"
+    "                  (default 200)\n"
+    "  --html FILE     with --league: write a report to look at to FILE\n"
     "  --help          show this text\n";
 
 struct Failure {
@@ -52,16 +71,98 @@ std::optional<unsigned long> parseCount(std::string_view text, unsigned long min
   return value;
 }
 
-int run(int argc, char** argv) {
+// Everything the command line sets.
+struct Request {
   arena::ArenaOptions options;
-  options.seed = static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count() ^
-                                            (std::chrono::system_clock::now().time_since_epoch().count() >> 32));
+  bool league = false;
+  bool battlesGiven = false;
+  int groups = 0;
+  int bootstrap = 200;
   std::string logPath;
+  std::string htmlPath;
   bool json = false;
+  bool help = false;
   std::vector<std::string> names;
+  std::vector<std::string> leagueOnly;  // options given that need --league
+};
 
+// One option: its name, whether it takes a value, and what it sets. The
+// value has been checked to be present when one is taken.
+struct Option {
+  std::string_view name;
+  bool takesValue;
+  std::function<void(Request&, const std::string& value)> apply;
+};
+
+unsigned long count(const std::string& option, const std::string& text, unsigned long min, unsigned long max) {
+  const std::optional<unsigned long> n = parseCount(text, min, max);
+  if (!n) {
+    throw Failure{"option " + option + ": \"" + text + "\" is not a whole number from " + std::to_string(min) + " to " +
+                  std::to_string(max)};
+  }
+  return *n;
+}
+
+const std::vector<Option>& options() {
+  static const std::vector<Option> table = {
+      {"--help", false, [](Request& r, const std::string&) { r.help = true; }},
+      {"-h", false, [](Request& r, const std::string&) { r.help = true; }},
+      {"--battles", true,
+       [](Request& r, const std::string& v) {
+         r.options.battles = static_cast<int>(count("--battles", v, 1, 100000000));
+         r.battlesGiven = true;
+       }},
+      {"--seed", true,
+       [](Request& r, const std::string& v) {
+         r.options.seed = static_cast<std::uint32_t>(count("--seed", v, 0, 4294967295ul));
+       }},
+      {"--max-turns", true,
+       [](Request& r, const std::string& v) {
+         r.options.maxTurns = static_cast<std::uint32_t>(count("--max-turns", v, 1, 100000000));
+       }},
+      {"--barriers", true,
+       [](Request& r, const std::string& v) { r.options.barriers = static_cast<int>(count("--barriers", v, 0, 255)); }},
+      {"--jobs", true,
+       [](Request& r, const std::string& v) { r.options.jobs = static_cast<int>(count("--jobs", v, 1, 256)); }},
+      {"--log", true,
+       [](Request& r, const std::string& v) {
+         if (v.empty()) throw Failure{"option --log needs a file name"};
+         r.logPath = v;
+       }},
+      {"--json", false, [](Request& r, const std::string&) { r.json = true; }},
+      {"--league", false, [](Request& r, const std::string&) { r.league = true; }},
+      {"--groups", true,
+       [](Request& r, const std::string& v) {
+         r.groups = static_cast<int>(count("--groups", v, 0, 100000000));
+         r.leagueOnly.push_back("--groups");
+       }},
+      {"--bootstrap", true,
+       [](Request& r, const std::string& v) {
+         r.bootstrap = static_cast<int>(count("--bootstrap", v, 0, 100000));
+         r.leagueOnly.push_back("--bootstrap");
+       }},
+      {"--html", true,
+       [](Request& r, const std::string& v) {
+         if (v.empty()) throw Failure{"option --html needs a file name"};
+         r.htmlPath = v;
+         r.leagueOnly.push_back("--html");
+       }},
+  };
+  return table;
+}
+
+Request parseCommandLine(int argc, char** argv) {
+  Request request;
+  request.options.seed =
+      static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count() ^
+                                 (std::chrono::system_clock::now().time_since_epoch().count() >> 32));
+  request.options.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    if (arg.size() <= 1 || arg[0] != '-') {
+      request.names.push_back(arg);
+      continue;
+    }
     std::string value;
     bool hasValue = false;
     if (arg.rfind("--", 0) == 0) {
@@ -71,67 +172,136 @@ int run(int argc, char** argv) {
         hasValue = true;
       }
     }
-    auto needValue = [&]() -> std::string {
-      if (hasValue) return value;
+    const auto& table = options();
+    const auto option = std::find_if(table.begin(), table.end(), [&](const Option& o) { return o.name == arg; });
+    if (option == table.end()) throw Failure{"unknown option " + arg + " (see --help)"};
+    if (option->takesValue && !hasValue) {
       if (i + 1 >= argc) throw Failure{"option " + arg + " needs a value"};
-      return argv[++i];
-    };
-    auto count = [&](unsigned long min, unsigned long max) -> unsigned long {
-      const std::string text = needValue();
-      const std::optional<unsigned long> n = parseCount(text, min, max);
-      if (!n) {
-        throw Failure{"option " + arg + ": \"" + text + "\" is not a whole number from " + std::to_string(min) +
-                      " to " + std::to_string(max)};
-      }
-      return *n;
-    };
-    if (arg == "--help" || arg == "-h") {
-      std::cout << Usage;
-      return 0;
-    } else if (arg == "--battles") {
-      options.battles = static_cast<int>(count(1, 100000000));
-    } else if (arg == "--seed") {
-      options.seed = static_cast<std::uint32_t>(count(0, 4294967295ul));
-    } else if (arg == "--max-turns") {
-      options.maxTurns = static_cast<std::uint32_t>(count(1, 100000000));
-    } else if (arg == "--barriers") {
-      options.barriers = static_cast<int>(count(0, 255));
-    } else if (arg == "--jobs") {
-      options.jobs = static_cast<int>(count(1, 256));
-    } else if (arg == "--log") {
-      logPath = needValue();
-      if (logPath.empty()) throw Failure{"option --log needs a file name"};
-    } else if (arg == "--json") {
-      if (hasValue) throw Failure{"option --json takes no value"};
-      json = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw Failure{"unknown option " + arg + " (see --help)"};
-    } else {
-      names.push_back(arg);
+      value = argv[++i];
+    } else if (!option->takesValue && hasValue) {
+      throw Failure{"option " + arg + " takes no value"};
+    }
+    option->apply(request, value);
+    if (request.help) return request;
+  }
+  return request;
+}
+
+// A league's robots: the files named, and the robot files and sources of
+// each folder named, in the order of their names.
+std::vector<std::string> leaguePaths(const std::vector<std::string>& names) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> paths;
+  for (const std::string& name : names) {
+    std::error_code ec;
+    if (!fs::is_directory(name, ec)) {
+      paths.push_back(name);
+      continue;
+    }
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(name, ec)) {
+      if (!entry.is_regular_file(ec)) continue;
+      std::string extension = entry.path().extension().string();
+      std::transform(extension.begin(), extension.end(), extension.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (extension == ".kel" || extension == ".txt") found.push_back(entry.path().string());
+    }
+    if (ec) throw Failure{name + ": cannot read the folder"};
+    if (found.empty()) throw Failure{name + ": no robot files (.KEL) or sources (.txt) in the folder"};
+    std::sort(found.begin(), found.end());
+    paths.insert(paths.end(), found.begin(), found.end());
+  }
+  return paths;
+}
+
+Robot load(const std::string& name) {
+  std::string error;
+  std::optional<Robot> robot = arena::loadRobot(name, error);
+  if (!robot) throw Failure{error};
+  return std::move(*robot);
+}
+
+// Writes `text` to `path` whole: a temporary file beside it replaces it
+// only once everything is written.
+void writeWhole(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) throw Failure{path + ": cannot write the report"};
+    out << text;
+    out.close();
+    if (!out) {
+      std::remove(temporary.c_str());
+      throw Failure{path + ": writing the report failed"};
     }
   }
-  if (names.empty()) throw Failure{"no robot given (see --help)"};
-  if (names.size() > static_cast<std::size_t>(RosterSize)) throw Failure{"at most five robots can fight"};
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    throw Failure{path + ": cannot write the report"};
+  }
+}
+
+int runLeague(const Request& request) {
+  if (!request.logPath.empty()) throw Failure{"--log is for runs of battles, not for a league"};
+  const std::vector<std::string> paths = leaguePaths(request.names);
+  if (paths.size() < 2) throw Failure{"a league needs at least two robots"};
+  std::vector<std::string> robotNames;
+  std::vector<arena::LeagueEntrant> entrants;
+  for (const std::string& path : paths) {
+    entrants.push_back({load(path), {}});
+    robotNames.push_back(entrants.back().robot.name);
+  }
+  const std::vector<std::string> labels = arena::leagueLabels(robotNames, paths);
+  for (std::size_t i = 0; i < entrants.size(); ++i) entrants[i].label = labels[i];
+
+  arena::LeagueOptions options;
+  options.battles = request.battlesGiven ? request.options.battles : 20;
+  options.groups = request.groups;
+  options.seed = request.options.seed;
+  options.maxTurns = request.options.maxTurns;
+  options.barriers = request.options.barriers;
+  options.jobs = request.options.jobs;
+  options.bootstrap = request.bootstrap;
+
+  const long long total = arena::leagueBattleCount(static_cast<int>(entrants.size()), options);
+  if (total > 100000000) throw Failure{"a league of more than 100000000 battles is too long"};
+  std::optional<arena::ProgressLine> progress;
+  if (!request.json && isatty(STDERR_FILENO) == 1) progress.emplace(static_cast<int>(total));
+  const auto start = std::chrono::steady_clock::now();
+  auto counted = [&](long long done) {
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    if (const std::string text = progress->update(static_cast<int>(done), elapsed); !text.empty())
+      std::cerr << text << std::flush;
+  };
+  const arena::LeagueResult result =
+      arena::runLeague(entrants, options, progress ? std::function<void(long long)>(counted) : nullptr);
+  if (progress) std::cerr << progress->finish() << std::flush;
+  if (!request.htmlPath.empty()) writeWhole(request.htmlPath, arena::leagueReportHtml(result));
+  std::cout << (request.json ? arena::formatLeagueJson(result) : arena::formatLeagueTable(result));
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
+
+int runBattles(const Request& request) {
+  arena::ArenaOptions options = request.options;
+  if (request.names.empty()) throw Failure{"no robot given (see --help)"};
+  if (request.names.size() > static_cast<std::size_t>(RosterSize)) throw Failure{"at most five robots can fight"};
 
   std::vector<Robot> robots;
-  for (const std::string& name : names) {
-    std::string error;
-    std::optional<Robot> robot = arena::loadRobot(name, error);
-    if (!robot) throw Failure{error};
-    robots.push_back(std::move(*robot));
-  }
+  for (const std::string& name : request.names) robots.push_back(load(name));
 
   std::ofstream logFile;
-  if (!logPath.empty()) {
-    logFile.open(logPath, std::ios::binary | std::ios::trunc);
-    if (!logFile) throw Failure{logPath + ": cannot write the log"};
+  if (!request.logPath.empty()) {
+    logFile.open(request.logPath, std::ios::binary | std::ios::trunc);
+    if (!logFile) throw Failure{request.logPath + ": cannot write the log"};
     options.log = true;
   }
 
   // A progress line only for a person watching: on a terminal, and not
   // when the results are meant for a program.
   std::optional<arena::ProgressLine> progress;
-  if (!json && isatty(STDERR_FILENO) == 1) progress.emplace(options.battles);
+  if (!request.json && isatty(STDERR_FILENO) == 1) progress.emplace(options.battles);
   const auto start = std::chrono::steady_clock::now();
   auto counted = [&](int done) {
     const auto elapsed =
@@ -143,11 +313,22 @@ int run(int argc, char** argv) {
   if (progress) std::cerr << progress->finish() << std::flush;
   if (options.log) {
     logFile.flush();
-    if (!logFile) throw Failure{logPath + ": writing the log failed"};
+    if (!logFile) throw Failure{request.logPath + ": writing the log failed"};
   }
-  std::cout << (json ? arena::formatJson(result) : arena::formatTable(result));
+  std::cout << (request.json ? arena::formatJson(result) : arena::formatTable(result));
   std::cout.flush();
   return std::cout ? 0 : 1;
+}
+
+int run(int argc, char** argv) {
+  const Request request = parseCommandLine(argc, argv);
+  if (request.help) {
+    std::cout << Usage;
+    return 0;
+  }
+  if (request.league) return runLeague(request);
+  if (!request.leagueOnly.empty()) throw Failure{"option " + request.leagueOnly.front() + " needs --league"};
+  return runBattles(request);
 }
 
 }  // namespace
