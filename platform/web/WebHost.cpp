@@ -165,7 +165,11 @@ void WebKeyboard::flush() { host_.flushKeys(); }
 bool WebKeyboard::insertMode() const { return host_.buffer_.insertMode(); }
 
 void WebClock::delay(int ms) { host_.delay(ms); }
-TimeOfDay WebClock::timeOfDay() const { return systemTimeOfDay(); }
+TimeOfDay WebClock::timeOfDay() const {
+  // A program that reads the clock is busy (the battle's clock), not idle.
+  ++host_.activity_;
+  return systemTimeOfDay();
+}
 
 // ---- the host ----
 
@@ -260,7 +264,7 @@ bool WebHost::keyPressed() {
   }
   // A poll with nothing drawn or written since the last one means the
   // program only waits: sleep until a key or the next blink.
-  const std::uint64_t activity = graphics_.calls();
+  const std::uint64_t activity = activity_ + graphics_.calls();
   const std::array<int, 4> cursor = {console_.cursorColumn(), console_.cursorRow(), console_.cursorShape().start,
                                      console_.cursorShape().end};
   const bool busy = activity != polledActivity_ || cursor != polledCursor_ || console_.cells() != polledCells_;
@@ -290,6 +294,7 @@ std::uint8_t WebHost::readKey() {
 }
 
 void WebHost::delay(int ms) {
+  ++activity_;
   payForDrawing(false);
   // A pause is when the player looks: show what was drawn before it.
   if (ms >= static_cast<int>(PresentEveryMs)) {

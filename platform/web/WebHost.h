@@ -153,6 +153,7 @@ class WebHost final : public Host {
   std::array<int, 6> shownCursor_{};
   std::array<Cell, TextConsole::Cols * TextConsole::Rows> polledCells_{};
   std::array<int, 4> polledCursor_{};
+  std::uint64_t activity_ = 0;  // clock reads and pauses, which a waiting program makes none of
   std::uint64_t polledActivity_ = 0;
   std::uint64_t lastPresentMs_ = 0;
 };

@@ -30,6 +30,8 @@
   const api = {
     ready: new Promise((resolve) => { resolveReady = resolve; }),
     exitCode: null,
+    // Pictures put on the canvas so far.
+    frames: 0,
     mode() {
       if (running && shown) lastMode = Module._kelvors_mode() ? 'graphics' : 'text';
       return lastMode;
@@ -66,6 +68,7 @@
   function show(pixels) {
     image.data.set(pixels);
     context.putImageData(image, 0, 0);
+    api.frames += 1;
     if (!shown) {
       shown = true;
       api.firstPictureMs = performance.now();
