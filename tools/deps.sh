@@ -14,6 +14,9 @@ kelvors_browser_test_packages() {
     echo "${KELVORS_BROWSER_TEST_PACKAGES[@]}" nodejs npm
   fi
 }
+# The Debian package (tools/deb.sh): cpack's computed dependencies need
+# dpkg-shlibdeps and file.
+KELVORS_DEB_PACKAGES=(dpkg-dev file)
 # The fuzz targets (test.sh, tools/fuzz.sh): clang and its sanitizer and
 # libFuzzer runtime.
 KELVORS_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

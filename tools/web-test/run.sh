@@ -11,8 +11,11 @@ cd "$(dirname "$0")/../.."
 source tools/deps.sh
 native="${1:?usage: tools/web-test/run.sh NATIVE_BUILD_DIR [--measure]}"
 shift
-# shellcheck disable=SC2207
-kelvors_ensure_packages $(kelvors_browser_test_packages)
+# shellcheck disable=SC2046
+if ! kelvors_ensure_packages "${KELVORS_WEB_PACKAGES[@]}" $(kelvors_browser_test_packages); then
+  echo "The browser test is SKIPPED: its Debian packages cannot be installed here (see above)."
+  exit 0
+fi
 tools/web.sh --native "$native"
 
 mkdir -p build/web-test
