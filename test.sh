@@ -10,6 +10,11 @@ cmake --build build/test -j"$jobs"
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/test --output-on-failure -j"$jobs"
+# The browser version, built with this build's font, picture and robot
+# generators, played in headless Chromium.
+tools/web-test/run.sh build/test
+# The Debian package from a Release build, unpacked and run.
+tools/deb.sh
 # Every fuzz target for a short while on its seeds and what earlier runs
 # found, so that a reader or the language crashing on a known input fails
 # here.

@@ -1,6 +1,5 @@
 #include "app/CommandLine.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -175,7 +174,8 @@ class CommandLineRun {
     // The tenths of a percent, the rest of the fraction cut off.
     const int tenths = static_cast<int>(n.whole) * 10 + (n.fraction.empty() ? 0 : n.fraction[0] - '0');
     double shown = 0.0;
-    if (!n.isZero()) std::from_chars(n.text.data(), n.text.data() + n.text.size(), shown);
+    // Digits and a point only, read in the "C" locale the program keeps.
+    if (!n.isZero()) shown = std::strtod(std::string(n.text).c_str(), nullptr);
     char text[32];
     std::snprintf(text, sizeof text, "%3.1f", shown);
     say(std::string("Setting speed to: ") + text + "%\n");

@@ -3,6 +3,20 @@
 # prints the one command to run.
 KELVORS_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux)
+# The browser version (tools/web.sh) and its test in Chromium (test.sh).
+KELVORS_WEB_PACKAGES=(emscripten)
+# Node and npm come from Debian unless the machine has them already.
+KELVORS_BROWSER_TEST_PACKAGES=(chromium)
+kelvors_browser_test_packages() {
+  if command -v node >/dev/null && command -v npm >/dev/null; then
+    echo "${KELVORS_BROWSER_TEST_PACKAGES[@]}"
+  else
+    echo "${KELVORS_BROWSER_TEST_PACKAGES[@]}" nodejs npm
+  fi
+}
+# The Debian package (tools/deb.sh): cpack's computed dependencies need
+# dpkg-shlibdeps and file.
+KELVORS_DEB_PACKAGES=(dpkg-dev file)
 # The fuzz targets (test.sh, tools/fuzz.sh): clang and its sanitizer and
 # libFuzzer runtime.
 KELVORS_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -1,0 +1,68 @@
+# The Debian package unpacked (dpkg-deb -x) into a scratch folder: its
+# files are where the install step puts them, its dependencies were
+# computed, and the unpacked game starts headless to its title screen from
+# another folder while kelvors-robot and kelvors-arena work.
+# Called with -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=... -DROBOT_SOURCE=...
+cmake_minimum_required(VERSION 3.25)
+
+file(GLOB debs "${BUILD_DIR}/kelvors_${VERSION}_*.deb")
+if(NOT debs)
+  message(FATAL_ERROR "no kelvors_${VERSION}_*.deb in ${BUILD_DIR}: make it with tools/deb.sh")
+endif()
+list(GET debs 0 deb)
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(root "${WORK_DIR}/root")
+set(elsewhere "${WORK_DIR}/elsewhere")
+file(MAKE_DIRECTORY "${root}" "${elsewhere}")
+
+execute_process(COMMAND dpkg-deb -x "${deb}" "${root}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -x ${deb}: ${err}")
+endif()
+execute_process(COMMAND dpkg-deb -f "${deb}" Package Depends Section OUTPUT_VARIABLE fields RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT fields MATCHES "Package: kelvors" OR NOT fields MATCHES "Depends: [^\n]*libc6"
+   OR NOT fields MATCHES "libsdl2" OR NOT fields MATCHES "Section: games")
+  message(FATAL_ERROR "the package's control fields are not as made:\n${fields}")
+endif()
+
+set(usr "${root}/usr")
+foreach(file bin/kelvors bin/kelvors-robot bin/kelvors-arena share/kelvors/kelvors.img share/kelvors/robots/HUNTER.KEL
+    share/man/man6/kelvors.6 share/man/man6/kelvors-robot.6 share/man/man6/kelvors-arena.6
+    share/applications/kelvors.desktop share/icons/hicolor/64x64/apps/kelvors.png share/doc/kelvors/README.md)
+  if(NOT EXISTS "${usr}/${file}")
+    message(FATAL_ERROR "not in the package: /usr/${file}")
+  endif()
+endforeach()
+file(READ "${usr}/share/applications/kelvors.desktop" entry)
+if(NOT entry MATCHES "\nExec=env KELVORS_DESKTOP=1 \"/usr/bin/kelvors\"\n")
+  message(FATAL_ERROR "the menu entry does not start /usr/bin/kelvors:\n${entry}")
+endif()
+
+# The game, from a folder without kelvors.img, finds the package's own.
+file(WRITE "${WORK_DIR}/title.keys" "wait 500\nsnap title\n")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env KELVORS_HOST=headless KELVORS_SEED=7
+    "KELVORS_KEYS=${WORK_DIR}/title.keys" "KELVORS_DUMP=${WORK_DIR}" "${usr}/bin/kelvors"
+  WORKING_DIRECTORY "${elsewhere}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# 3: the key script ran out with the game waiting on the title screen.
+if(NOT rc EQUAL 3 OR NOT EXISTS "${WORK_DIR}/title.png")
+  message(FATAL_ERROR "the unpacked game: exit ${rc}, expected 3 and title.png\n${out}\n${err}")
+endif()
+
+# A robot made and checked with the package's robot tool fights the
+# package's sample robot in its arena.
+execute_process(COMMAND "${usr}/bin/kelvors-robot" build "${ROBOT_SOURCE}" MINE
+  WORKING_DIRECTORY "${elsewhere}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS "${elsewhere}/MINE.KEL")
+  message(FATAL_ERROR "kelvors-robot build: exit ${rc}\n${out}\n${err}")
+endif()
+execute_process(COMMAND "${usr}/bin/kelvors-robot" check MINE.KEL
+  WORKING_DIRECTORY "${elsewhere}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "kelvors-robot check: exit ${rc}\n${out}\n${err}")
+endif()
+file(COPY "${usr}/share/kelvors/robots/SNIPER.KEL" DESTINATION "${elsewhere}")
+execute_process(COMMAND "${usr}/bin/kelvors-arena" MINE SNIPER
+  WORKING_DIRECTORY "${elsewhere}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "MINE" OR NOT out MATCHES "SNIPER")
+  message(FATAL_ERROR "kelvors-arena MINE SNIPER: exit ${rc}\n${out}\n${err}")
+endif()
