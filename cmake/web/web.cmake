@@ -38,10 +38,7 @@ add_custom_target(kelvors_web_data DEPENDS ${web_data_files})
 file(GLOB platform_sources CONFIGURE_DEPENDS platform/*.cpp)
 list(FILTER platform_sources EXCLUDE REGEX "/(Png|Snapshot|HeadlessHost)\\.cpp$")
 file(GLOB web_sources CONFIGURE_DEPENDS platform/web/*.cpp)
-file(GLOB_RECURSE game_sources CONFIGURE_DEPENDS
-  core/*.cpp battle/*.cpp language/*.cpp files/*.cpp factory/*.cpp ui/*.cpp app/*.cpp)
-
-add_executable(kelvors ${game_sources} ${platform_sources} ${web_sources} "${native_fonts}")
+add_executable(kelvors ${KELVORS_GAME_SOURCES} app/main.cpp ${platform_sources} ${web_sources} "${native_fonts}")
 target_include_directories(kelvors PRIVATE "${CMAKE_SOURCE_DIR}")
 add_dependencies(kelvors kelvors_web_data)
 set(page_js "${CMAKE_SOURCE_DIR}/platform/web/page.js")

@@ -181,7 +181,9 @@ WebHost::WebHost(const std::filesystem::path& folder, const std::filesystem::pat
       startMs_(monotonicMs()),
       screen_(ScreenPixels, 0),
       shown_(ScreenPixels, 0),
-      rgba_(ScreenPixels, PaletteWords[0]) {}
+      rgba_(ScreenPixels, PaletteWords[0]) {
+  console_.setBell([this] { sound_.bell(monotonicUs()); });
+}
 
 void WebHost::exitProgram(int code) {
   std::fflush(stdout);

@@ -128,7 +128,7 @@ class WebHost final : public Host {
   ObservedGraphics graphics_{pixels_};
   HostVideo video_{console_, pixels_, true};
   WebKeyboard keyboard_{*this};
-  SquareWave sound_;
+  ModelledSpeaker sound_;
   WebSpeaker speaker_{sound_};
   WebClock clock_{*this};
   WebFileSystem files_;

@@ -5,23 +5,33 @@
 namespace kelvors {
 
 namespace {
-// Loud enough to hear, soft enough not to hurt through headphones.
-constexpr float Volume = 0.15f;
+// The page's audio callback asks for a buffer while the one before it
+// plays: two buffers of latency leave every change a buffer needs made
+// before it is asked for.
+constexpr int LatencyBuffers = 2;
 }  // namespace
 
-void SquareWave::toneChanged(std::uint64_t, int hz) { hz_ = hz > 0 ? hz : 0; }
+void ModelledSpeaker::toneChanged(std::uint64_t atUs, int hz) {
+  if (stream_) stream_->setTone(static_cast<std::int64_t>(atUs), hz > 0 ? hz : 0);
+}
 
-void SquareWave::render(float* out, int count, int rate) {
-  if (hz_ == 0 || rate <= 0) {
+void ModelledSpeaker::bell(std::uint64_t atUs) {
+  if (stream_) stream_->bell(static_cast<std::int64_t>(atUs));
+}
+
+void ModelledSpeaker::render(float* out, int count, int rate) {
+  if (count <= 0) return;
+  if (rate <= 0) {
     for (int i = 0; i < count; ++i) out[i] = 0.0f;
     return;
   }
-  const double step = static_cast<double>(hz_) / rate;
-  for (int i = 0; i < count; ++i) {
-    out[i] = phase_ < 0.5 ? Volume : -Volume;
-    phase_ += step;
-    if (phase_ >= 1.0) phase_ -= static_cast<int>(phase_);
+  if (!stream_ || stream_->sampleRate() != rate) {
+    const std::int64_t bufferUs = static_cast<std::int64_t>(count) * 1'000'000 / rate;
+    stream_.emplace(rate, LatencyBuffers * bufferUs);
   }
+  samples_.resize(static_cast<std::size_t>(count));
+  stream_->fill(samples_, static_cast<std::int64_t>(monotonicUs()));
+  for (int i = 0; i < count; ++i) out[i] = static_cast<float>(samples_[static_cast<std::size_t>(i)]) / 32768.0f;
 }
 
 void WebSpeaker::sound(int hz) { source_.toneChanged(monotonicUs(), hz > 0 ? hz : 0); }

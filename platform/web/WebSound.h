@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "platform/Sound.h"
+#include "platform/SpeakerStream.h"
 
 namespace kelvors {
 
@@ -16,21 +19,26 @@ class SampleSource {
   // The speaker plays `hz` (0: silent) from `atUs` on, in microseconds of
   // the host's clock.
   virtual void toneChanged(std::uint64_t atUs, int hz) = 0;
+  // The console bell at `atUs`, over whatever the speaker plays.
+  virtual void bell(std::uint64_t atUs) = 0;
   // Fills `count` mono samples in -1..1 at `rate` samples a second, the
   // sound that follows the samples handed out before.
   virtual void render(float* out, int count, int rate) = 0;
 };
 
-// The current tone as a square wave, at a modest volume: what is sounding
-// when the page asks for samples is what it gets.
-class SquareWave final : public SampleSource {
+// The speaker model on the page's audio clock: every tone change is played
+// from its own sample, as in the window. The stream is made at the first
+// buffer, when the page's sample rate is known; changes before it fall in
+// the silence before the player's first key and are not kept.
+class ModelledSpeaker final : public SampleSource {
  public:
   void toneChanged(std::uint64_t atUs, int hz) override;
+  void bell(std::uint64_t atUs) override;
   void render(float* out, int count, int rate) override;
 
  private:
-  int hz_ = 0;
-  double phase_ = 0.0;  // 0..1 within the current period
+  std::optional<SpeakerStream> stream_;
+  std::vector<std::int16_t> samples_;
 };
 
 // The game's speaker: remembers nothing of its own, tells the source.
