@@ -119,7 +119,7 @@ class CommandLineRun {
     Robot& robot = g_.state.roster[static_cast<std::size_t>(slot)];
     // The name as typed, cut to 8: "ROBO.KEL" passes the test above but is
     // then looked for as "ROBO.KEL.KEL" and fails.
-    robot.name = arg.substr(0, std::min(arg.size(), RobotNameMax));
+    robot.name = arg.substr(0, std::min(arg.size(), NameMax));
     Platform loaderIo{loaderConsole_, g_.io.graphics, g_.io.video,   terminal_, g_.io.speaker,
                       g_.io.clock,    g_.io.files,    g_.io.printer, g_.io.out};
     Game loader{g_.state, loaderIo};

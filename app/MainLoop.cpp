@@ -3,6 +3,7 @@
 #include "battle/Battle.h"
 #include "factory/RosterCommands.h"
 #include "factory/Workshop.h"
+#include "platform/Palette.h"
 #include "platform/Platform.h"
 #include "textui/KeyHelpers.h"
 #include "ui/FactoryMenu.h"
@@ -10,12 +11,6 @@
 #include "ui/MainMenu.h"
 
 namespace kelvors {
-
-namespace {
-
-constexpr int BlueBackground = 1;
-
-}  // namespace
 
 void runFactoryCommand(Game& g, MenuState& menu, int code) {
   switch (code) {
@@ -52,15 +47,15 @@ void factoryLoop(Game& g, MenuState& menu) {
   hideCursor(g.io);
   drawFactoryScreen(g);
   do {
-    con.setTextBackground(BlueBackground);
+    con.setTextBackground(colour::Blue);
     drawRosterStrip(g);
     popUp(g, menu, PopUpKind::FactoryMenu, 28, 6, 50, 23);
-    con.setTextBackground(BlueBackground);
+    con.setTextBackground(colour::Blue);
     if (menu.menuSelected == 0) {
       g.state.flags.factoryRequested = false;
     } else {
       drawFactoryScreen(g);
-      con.setTextBackground(BlueBackground);
+      con.setTextBackground(colour::Blue);
       runFactoryCommand(g, menu, menu.menuCode());
     }
     con.window(1, 1, TextConsole::Cols, TextConsole::Rows);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "battle/ArenaSetup.h"
+#include "core/Parts.h"
 #include "platform/Platform.h"
 
 namespace kelvors {
@@ -17,8 +18,6 @@ namespace {
 // A robot file may carry anything; pulling a part back into 0..100 where it
 // enters a formula keeps every range non-negative and leaves ordinary robots
 // exactly as they are.
-constexpr int PartMin = 0;
-constexpr int PartMax = 100;
 int part(std::int16_t value) { return std::clamp<int>(value, PartMin, PartMax); }
 
 Robot& robotAt(Game& g, int slot) { return g.state.roster[static_cast<std::size_t>(slot)]; }

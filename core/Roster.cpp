@@ -1,5 +1,7 @@
 #include "core/Roster.h"
 
+#include "core/Parts.h"
+
 namespace kelvors {
 
 namespace {
@@ -9,20 +11,12 @@ void emptyRecord(Robot& r) {
   r.alive = 0;
   r.name = "None";
   r.aim = 0;
-  r.firepower = 0;
-  r.armor = 0;
-  r.maxEnergy = 0;
+  clearParts(r);
   r.energy = 0;
-  r.maxMemory = 0;
-  r.maxCream = 0;
-  r.maxRockets = 0;
   r.creamSupply = 0;
   r.rocketSupply = 0;
-  r.rocketRange = 0;
   r.stallTurns = 0;
-  r.credits = 0;
   r.line = 1;
-  r.winnings = 0;
   r.password.clear();
   r.placing = 0;
   for (int i = 1; i <= ReturnStackSize; ++i) r.returnStack[static_cast<std::size_t>(i)] = 1;
@@ -76,15 +70,7 @@ void clearSlot(GameState& state, int slot) {
   r.inUse = 0;
   r.alive = 0;
   r.name = "None";
-  r.credits = 0;
-  r.firepower = 0;
-  r.armor = 0;
-  r.maxEnergy = 0;
-  r.maxMemory = 0;
-  r.maxCream = 0;
-  r.maxRockets = 0;
-  r.rocketRange = 0;
-  r.winnings = 0;
+  clearParts(r);
   for (auto& line : r.program) line.clear();
 }
 

@@ -31,13 +31,11 @@ struct Box {
 };
 constexpr Box PanelBox{1, 8, 34, 24};
 constexpr Box NumberBox{34, 8, 38, 24};
-constexpr Box MemoryBox{38, 8, 80, 24};
+constexpr Box MemoryBox{38, 8, TextConsole::Cols, 24};
 
 constexpr std::uint8_t ActiveFrame = 0x1F;
 constexpr std::uint8_t InactiveFrame = 0x19;
-constexpr std::uint8_t BarOn = 0x4F;
-constexpr int LightGreen = 10;
-constexpr int LightGrey = 7;
+constexpr std::uint8_t BarOn = HighlightBarAttr;
 constexpr int HeadingRow = 7;
 constexpr int BarFirstCol = 8;
 constexpr int BarLastCol = 25;
@@ -66,24 +64,10 @@ void setBar(TextConsole& con, int selected, std::uint8_t attr) {
 }
 
 std::int16_t* partOf(Robot& robot, int selected) {
-  switch (selected) {
-    case selection::Armor:
-      return &robot.armor;
-    case selection::Firepower:
-      return &robot.firepower;
-    case selection::MaxCream:
-      return &robot.maxCream;
-    case selection::MaxEnergy:
-      return &robot.maxEnergy;
-    case selection::MaxMemory:
-      return &robot.maxMemory;
-    case selection::MaxRockets:
-      return &robot.maxRockets;
-    case selection::RocketRange:
-      return &robot.rocketRange;
-    default:
-      return nullptr;
+  for (const auto& part : PartsOf<Robot>) {
+    if (part.panelItem != 0 && part.panelItem == selected) return &(robot.*part.field);
   }
+  return nullptr;
 }
 
 // A label and a number. A number that shrank from four characters to three
@@ -121,10 +105,10 @@ void printOut(Game& g, int slot, int selected) {
 void drawHeading(Game& g, const Robot& robot) {
   TextConsole& con = g.io.console;
   con.window(1, 1, TextConsole::Cols, TextConsole::Rows);
-  con.setTextColor(LightGreen);
+  con.setTextColor(colour::LightGreen);
   con.gotoXY(1, HeadingRow);
   centreLine(con, "Editing: " + robot.name);
-  con.setTextColor(LightGrey);
+  con.setTextColor(colour::LightGrey);
 }
 
 }  // namespace
@@ -136,13 +120,10 @@ void drawPartsPanel(Game& g, int slot) {
   con.writeLn();  // window line 1 is left as it is
   writeValueLine(con, "     You have " + rightAligned(r.credits) + " credits");
   centreLine(con, "to purchase parts.");
-  writeValueLine(con, "       Armor:       " + rightAligned(r.armor));
-  writeValueLine(con, "       Firepower:   " + rightAligned(r.firepower));
-  writeValueLine(con, "       Max Cream:   " + rightAligned(r.maxCream));
-  writeValueLine(con, "       Max Energy:  " + rightAligned(r.maxEnergy));
-  writeValueLine(con, "       Max Memory:  " + rightAligned(r.maxMemory));
-  writeValueLine(con, "       Max Rockets: " + rightAligned(r.maxRockets));
-  writeValueLine(con, "       Rocket Range:" + rightAligned(r.rocketRange));
+  // The traded parts, each on its item's row, in the printout's words.
+  for (const auto& part : PartsOf<Robot>) {
+    if (part.panelItem != 0) writeValueLine(con, "       " + std::string(part.label) + rightAligned(r.*part.field));
+  }
   centreLine(con, "Edit Kelvor Memory");
   centreLine(con, "Enter New Password");
   centreLine(con, "Print Out Kelvor");
@@ -151,8 +132,8 @@ void drawPartsPanel(Game& g, int slot) {
 
 void adjustAttribute(Robot& robot, std::int16_t& attribute, int creditDelta, int attributeDelta) {
   if (creditDelta < 0 && robot.credits < 1) return;
-  if (attributeDelta > 0 && attribute >= MaxPartPoints) return;
-  if (attributeDelta < 0 && attribute < 1) return;
+  if (attributeDelta > 0 && attribute >= PartMax) return;
+  if (attributeDelta < 0 && attribute <= PartMin) return;
   robot.credits = wrap16(robot.credits + creditDelta);
   attribute = wrap16(attribute + attributeDelta);
 }

@@ -5,28 +5,26 @@
 #include <cstdint>
 
 #include "core/GameState.h"
+#include "core/Parts.h"
 #include "core/Robot.h"
 
 namespace kelvors {
 
 // The panel's eleven items; the highlight bar of item n lies on screen row
-// n + 2.
+// n + 2. The seven parts are traded at the items core/Parts.h gives them.
 namespace selection {
-inline constexpr int Armor = 10;
-inline constexpr int Firepower = 11;
-inline constexpr int MaxCream = 12;
-inline constexpr int MaxEnergy = 13;
-inline constexpr int MaxMemory = 14;
-inline constexpr int MaxRockets = 15;
-inline constexpr int RocketRange = 16;
-inline constexpr int EditMemory = 17;
+inline constexpr int Armor = PartsOf<Robot>[1].panelItem;
+inline constexpr int Firepower = PartsOf<Robot>[2].panelItem;
+inline constexpr int MaxCream = PartsOf<Robot>[3].panelItem;
+inline constexpr int MaxEnergy = PartsOf<Robot>[4].panelItem;
+inline constexpr int MaxMemory = PartsOf<Robot>[5].panelItem;
+inline constexpr int MaxRockets = PartsOf<Robot>[6].panelItem;
+inline constexpr int RocketRange = PartsOf<Robot>[7].panelItem;
+inline constexpr int EditMemory = RocketRange + 1;
 inline constexpr int NewPassword = 18;
 inline constexpr int PrintOut = 19;
 inline constexpr int Done = 20;
 }  // namespace selection
-
-inline constexpr int StartingCredits = 150;
-inline constexpr int MaxPartPoints = 100;
 
 // Runs the edit screen of a slot (0..4) until "Done", Esc on the panel, or
 // Esc in the program editor. Every change goes straight into the slot.

@@ -5,10 +5,9 @@
 #include <string_view>
 
 #include "core/GameState.h"
+#include "core/Robot.h"
 
 namespace kelvors {
-
-inline constexpr std::size_t RobotNameMax = 8;
 
 // The name rule on one typed line: its first 8 characters, blanks trimmed at
 // both ends, the blanks left inside turned into "_". May give "".

@@ -1,5 +1,6 @@
 #include "factory/Printout.h"
 
+#include "core/Parts.h"
 #include "factory/NumberField.h"
 #include "platform/Platform.h"
 #include "textui/KeyHelpers.h"
@@ -20,20 +21,9 @@ void reportPrinterTrouble(Game& g, std::string_view message) {
 }  // namespace
 
 std::vector<std::string> printoutLines(const Robot& robot) {
-  std::vector<std::string> lines{
-      "",
-      "Name:        " + robot.name,
-      "Credits:     " + rightAligned(robot.credits),
-      "Armor:       " + rightAligned(robot.armor),
-      "Firepower:   " + rightAligned(robot.firepower),
-      "Max Cream:   " + rightAligned(robot.maxCream),
-      "Max Energy:  " + rightAligned(robot.maxEnergy),
-      "Max Memory:  " + rightAligned(robot.maxMemory),
-      "Max Rockets: " + rightAligned(robot.maxRockets),
-      "Rocket Range:" + rightAligned(robot.rocketRange),
-      "Winnings:    " + rightAligned(robot.winnings),
-      "",
-  };
+  std::vector<std::string> lines{"", "Name:        " + robot.name};
+  for (const auto& part : PartsOf<Robot>) lines.push_back(std::string(part.label) + rightAligned(robot.*part.field));
+  lines.emplace_back();
   int last = ProgramLines;
   while (last >= 1 && robot.program[static_cast<std::size_t>(last)].empty()) --last;
   // Lines are printed exactly as stored, trailing blanks included.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "factory/NumberField.h"
+#include "platform/Palette.h"
 #include "platform/Platform.h"
 #include "textui/KeyHelpers.h"
 #include "ui/PopUp.h"
@@ -12,7 +13,6 @@ namespace kelvors {
 
 namespace {
 
-constexpr int Yellow = 14;
 constexpr int BackspaceToneHz = 100;
 constexpr int BackspaceToneMs = 100;
 constexpr int TabWidth = 3;
@@ -319,7 +319,7 @@ void drawLineNumbers(Game& g, int first) {
   const std::uint8_t attr = con.textAttr();
 
   con.window(left - 4, top, left - 1, bottom);
-  con.setTextColor(Yellow);
+  con.setTextColor(colour::Yellow);
   for (int i = 0; i <= bottom - top; ++i) {
     // Each number is written on its own row: a line break after the last
     // one would scroll the narrow window.

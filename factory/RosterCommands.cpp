@@ -114,10 +114,10 @@ void loadCommand(Game& g) {
     return;
   }
   listRobotFiles(g);
-  centrePrompt(g.io.console, static_cast<int>(RobotNameMax), "Which one to Load:");
+  centrePrompt(g.io.console, static_cast<int>(NameMax), "Which one to Load:");
   showCursor(g.io);
   // Exactly as typed: no trimming, no change of case, no name rule.
-  std::string name = readLine(g.io, RobotNameMax);
+  std::string name = readLine(g.io, NameMax);
   hideCursor(g.io);
   Robot& robot = robotAt(g, slot);
   if (name.empty()) {

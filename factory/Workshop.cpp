@@ -16,7 +16,7 @@ namespace kelvors {
 
 namespace {
 
-constexpr std::uint8_t DeniedAttr = 0x4E;
+constexpr std::uint8_t DeniedAttr = RefusalAttr;
 constexpr std::uint8_t WorkAttr = 0x17;
 constexpr int PasswordReserve = 8;
 

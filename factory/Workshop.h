@@ -6,7 +6,7 @@
 
 namespace kelvors {
 
-// Puts a new robot into the lowest free slot (name, password, 150 credits)
+// Puts a new robot into the lowest free slot (name, password, the starting credits)
 // and opens its edit screen; says so when every slot is taken.
 void makeCommand(Game& g);
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/Arena.h"
+#include "core/Parts.h"
 #include "language/Commands.h"
 #include "language/Operands.h"
 #include "language/Tokenizer.h"
@@ -12,11 +14,6 @@
 namespace kelvors {
 
 namespace {
-
-constexpr int StartingCredits = 150;  // what a new robot gets to buy its parts with
-constexpr int PartMax = 100;          // the factory sells each part from 0 to 100
-constexpr int ArenaColumns = 16;
-constexpr int ArenaRows = 14;
 
 constexpr int CreditsIndex = 0;
 constexpr int MaxEnergyIndex = 4;
@@ -162,19 +159,21 @@ class Checker {
   void warning(int line, int column, std::string message) { add(Severity::Warning, line, column, std::move(message)); }
   void partsError(int attribute, std::string message) { add(Severity::Error, 0, 1, std::move(message), attribute); }
 
-  // A robot gets 150 credits when it is made; every point of a part costs
-  // one, selling gives it back, and every battle won brings one more credit
-  // and one more win. So what its parts cost plus the credits it has left
-  // can never be more than 150 plus its winnings, and no part leaves 0..100.
+  // A robot gets its starting credits when it is made; every point of a
+  // part costs one, selling gives it back, and every battle won brings one
+  // more credit and one more win. So what its parts cost plus the credits it
+  // has left can never be more than the start plus its winnings, and no part
+  // leaves the range the factory sells.
   void checkParts() {
     const auto values = robot_.attributes();
     long spent = 0;
     for (int a = 1; a < WinningsIndex; ++a) {
       const int v = values[static_cast<std::size_t>(a)];
       spent += v;
-      if (v < 0 || v > PartMax) {
-        partsError(a, std::string(RobotFileAttributeNames[static_cast<std::size_t>(a)]) + " is " + std::to_string(v) +
-                          "; parts are bought from 0 to 100");
+      if (v < PartMin || v > PartMax) {
+        partsError(a, std::string(PartsOf<RobotFileData>[static_cast<std::size_t>(a)].key) + " is " +
+                          std::to_string(v) + "; parts are bought from " + std::to_string(PartMin) + " to " +
+                          std::to_string(PartMax));
       }
     }
     const int credits = values[CreditsIndex];
@@ -183,9 +182,9 @@ class Checker {
     const long budget = StartingCredits + std::max(winnings, 0);
     if (spent + credits > budget) {
       partsError(CreditsIndex, "the parts cost " + std::to_string(spent) + " credits and " + std::to_string(credits) +
-                                   " are left, " + std::to_string(spent + credits) +
-                                   " in all; a robot has 150 to spend, plus 1 for each battle won (winnings " +
-                                   std::to_string(winnings) + ")");
+                                   " are left, " + std::to_string(spent + credits) + " in all; a robot has " +
+                                   std::to_string(StartingCredits) +
+                                   " to spend, plus 1 for each battle won (winnings " + std::to_string(winnings) + ")");
     }
     if (robot_.maxEnergy == 0) {
       partsError(MaxEnergyIndex, "max energy is 0; the robot is destroyed before its first turn");
@@ -402,13 +401,17 @@ class Checker {
         if (value < 0 || value > 7) error(j, column, jump + " is ignored: directions are 0 to 7");
         return;
       case Operand::Column:
-        if (value < 0 || value >= ArenaColumns) {
-          error(j, column, "column " + std::to_string(value) + " is outside the arena (0 to 15); SCAN does nothing");
+        if (value < 0 || value >= ArenaWidth) {
+          error(j, column,
+                "column " + std::to_string(value) + " is outside the arena (0 to " + std::to_string(ArenaWidth - 1) +
+                    "); SCAN does nothing");
         }
         return;
       case Operand::Row:
-        if (value < 0 || value >= ArenaRows) {
-          error(j, column, "row " + std::to_string(value) + " is outside the arena (0 to 13); SCAN does nothing");
+        if (value < 0 || value >= ArenaHeight) {
+          error(j, column,
+                "row " + std::to_string(value) + " is outside the arena (0 to " + std::to_string(ArenaHeight - 1) +
+                    "); SCAN does nothing");
         }
         return;
       default:

@@ -72,7 +72,7 @@ CheckReport checkNamedRobot(const std::string& argument, bool errorsOnly) {
     } else if (finding.attribute != 0) {
       // A part missing from the text is 0: say so, the cause is unseen.
       message += " (there is no \"" +
-                 std::string(RobotFileAttributeNames[static_cast<std::size_t>(finding.attribute)]) +
+                 std::string(PartsOf<RobotFileData>[static_cast<std::size_t>(finding.attribute)].key) +
                  ":\" line, so it is 0)";
     }
     writeLine(report, errorsOnly, argument, line, finding.column, finding.severity, message);

@@ -134,15 +134,7 @@ std::int16_t convertNumber(std::string_view text) {
 
 RobotFileData robotFileData(const Robot& robot) {
   RobotFileData d;
-  d.credits = robot.credits;
-  d.armor = robot.armor;
-  d.firepower = robot.firepower;
-  d.maxCream = robot.maxCream;
-  d.maxEnergy = robot.maxEnergy;
-  d.maxMemory = robot.maxMemory;
-  d.maxRockets = robot.maxRockets;
-  d.rocketRange = robot.rocketRange;
-  d.winnings = robot.winnings;
+  copyParts(d, robot);
   d.password = clipText(robot.password, PasswordMax);
   int last = 0;
   for (int j = ProgramLines; j >= 1; --j) {
@@ -193,16 +185,8 @@ RobotFileResult parseRobotFile(std::string_view bytes, ProgramReading reading) {
     n = convertNumber(in.readLine(NumberLineMax));
   }
   RobotFileData& d = result.data;
-  d.credits = numbers[0];
-  d.armor = numbers[1];
-  d.firepower = numbers[2];
-  d.maxCream = numbers[3];
-  d.maxEnergy = numbers[4];
-  d.maxMemory = numbers[5];
-  d.maxRockets = numbers[6];
-  d.rocketRange = numbers[7];
-  d.winnings = numbers[8];
-  const std::int16_t stored = numbers[9];
+  for (std::size_t i = 0; i < PartsOf<RobotFileData>.size(); ++i) d.*PartsOf<RobotFileData>[i].field = numbers[i];
+  const std::int16_t stored = numbers[RobotFileAttributes];
   if (integrityNumber(d.attributes()) != stored) {
     result.status = LoadStatus::BadFormat;
     result.data = RobotFileData{};
@@ -218,15 +202,7 @@ RobotFileResult parseRobotFile(std::string_view bytes, ProgramReading reading) {
 }
 
 void applyRobotFile(const RobotFileData& data, Robot& robot) {
-  robot.credits = data.credits;
-  robot.armor = data.armor;
-  robot.firepower = data.firepower;
-  robot.maxCream = data.maxCream;
-  robot.maxEnergy = data.maxEnergy;
-  robot.maxMemory = data.maxMemory;
-  robot.maxRockets = data.maxRockets;
-  robot.rocketRange = data.rocketRange;
-  robot.winnings = data.winnings;
+  copyParts(robot, data);
   robot.password = clipText(data.password, PasswordMax);
   const std::size_t n = std::min(data.program.size(), static_cast<std::size_t>(ProgramLines));
   for (std::size_t j = 0; j < n; ++j) robot.program[j + 1] = clipText(data.program[j], LineMax);

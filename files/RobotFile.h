@@ -17,18 +17,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Parts.h"
 #include "core/Robot.h"
 
 namespace kelvors {
 
 inline constexpr std::string_view RobotFileExtension = ".KEL";
 inline constexpr std::string_view RobotFileHeader = "Kelvors robot file";
-inline constexpr int RobotFileAttributes = 9;
-// The attributes in file order, named as the source text and the program
-// checker name them.
-inline constexpr std::array<std::string_view, RobotFileAttributes> RobotFileAttributeNames{
-    "credits", "armor", "firepower", "max cream", "max energy", "max memory", "max rockets", "rocket range", "winnings",
-};
+// The attributes are the nine parts of core/Parts.h, in their order.
+inline constexpr int RobotFileAttributes = PartCount;
 
 enum class LoadStatus : std::uint8_t { Ok, NotFound, BadFormat, WrongFormat };
 
@@ -50,7 +47,9 @@ struct RobotFileData {
   std::vector<std::string> program;  // program lines 1..n, n <= 100
 
   std::array<std::int16_t, RobotFileAttributes> attributes() const {
-    return {credits, armor, firepower, maxCream, maxEnergy, maxMemory, maxRockets, rocketRange, winnings};
+    std::array<std::int16_t, RobotFileAttributes> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = this->*PartsOf<RobotFileData>[i].field;
+    return values;
   }
   bool operator==(const RobotFileData&) const = default;
 };

@@ -11,8 +11,6 @@ namespace kelvors {
 
 namespace {
 
-constexpr std::uint8_t YellowOnRed = 0x4E;
-
 bool validSlot(int slot) { return slot >= 0 && slot < RosterSize; }
 
 // The reader's and the writer's failure reports look alike: a bell and the
@@ -20,7 +18,7 @@ bool validSlot(int slot) { return slot >= 0 && slot < RosterSize; }
 void showFailure(Game& game, std::string_view message) {
   TextConsole& con = game.io.console;
   const std::uint8_t oldAttr = con.textAttr();
-  con.setTextAttr(YellowOnRed);
+  con.setTextAttr(RefusalAttr);
   std::string line = "\a";
   line.append(message);
   centreLine(con, line);

@@ -10,23 +10,8 @@ namespace kelvors {
 
 namespace {
 
-struct Field {
-  std::string_view key;
-  std::int16_t RobotFileData::*member;
-};
-
 // In file order, which is also the order "show" writes them in.
-constexpr std::array<Field, RobotFileAttributes> Fields{{
-    {RobotFileAttributeNames[0], &RobotFileData::credits},
-    {RobotFileAttributeNames[1], &RobotFileData::armor},
-    {RobotFileAttributeNames[2], &RobotFileData::firepower},
-    {RobotFileAttributeNames[3], &RobotFileData::maxCream},
-    {RobotFileAttributeNames[4], &RobotFileData::maxEnergy},
-    {RobotFileAttributeNames[5], &RobotFileData::maxMemory},
-    {RobotFileAttributeNames[6], &RobotFileData::maxRockets},
-    {RobotFileAttributeNames[7], &RobotFileData::rocketRange},
-    {RobotFileAttributeNames[8], &RobotFileData::winnings},
-}};
+constexpr const auto& Fields = PartsOf<RobotFileData>;
 
 std::vector<std::string_view> splitLines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -156,7 +141,7 @@ std::optional<RobotSource> readRobotSource(std::string_view text, ProgramReading
         fail(error, i, std::string(Fields[f].key) + " needs a whole number from -32768 to 32767");
         return std::nullopt;
       }
-      d.*Fields[f].member = *value;
+      d.*Fields[f].field = *value;
     }
     if (!known) {
       fail(error, i, "unknown entry \"" + key + "\"");

@@ -11,6 +11,11 @@
 
 namespace kelvors {
 
+// A text-mode character cell in pixels: 80 of them fill the 640-pixel row,
+// 25 rows of 14 the 350 lines.
+inline constexpr int TextCellWidth = 8;
+inline constexpr int TextCellHeight = 14;
+
 // Code page 437 as Unicode code points, by glyph. Code 0 and 255 show as
 // blanks, so they map to the space and the no-break space.
 inline constexpr std::array<char32_t, 256> cp437ToUnicode = {

@@ -30,4 +30,30 @@ inline constexpr std::array<Rgb, 16> Palette = {{
     {0xFF, 0xFF, 0xFF},  // 15 white
 }};
 
+// The palette's indices by name, for text attributes and graphics colours.
+namespace colour {
+inline constexpr int Black = 0;
+inline constexpr int Blue = 1;
+inline constexpr int Green = 2;
+inline constexpr int Cyan = 3;
+inline constexpr int Red = 4;
+inline constexpr int Magenta = 5;
+inline constexpr int Brown = 6;
+inline constexpr int LightGrey = 7;
+inline constexpr int DarkGrey = 8;
+inline constexpr int LightBlue = 9;
+inline constexpr int LightGreen = 10;
+inline constexpr int LightCyan = 11;
+inline constexpr int LightRed = 12;
+inline constexpr int LightMagenta = 13;
+inline constexpr int Yellow = 14;
+inline constexpr int White = 15;
+}  // namespace colour
+
+// A text cell's attribute: the background in the high four bits, the
+// foreground in the low four.
+constexpr std::uint8_t textAttr(int foreground, int background) {
+  return static_cast<std::uint8_t>(((background & 0x0F) << 4) | (foreground & 0x0F));
+}
+
 }  // namespace kelvors

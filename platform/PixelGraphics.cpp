@@ -464,7 +464,7 @@ void PixelGraphics::putImage(int left, int top, std::span<const std::uint8_t> im
 }
 
 void PixelGraphics::setTextWindowRows(int firstRow, int lastRow) {
-  if (firstRow < 1 || lastRow > Height / 14 || firstRow > lastRow) return;
+  if (firstRow < 1 || lastRow > Height / TextCellHeight || firstRow > lastRow) return;
   textFirstRow_ = firstRow;
   textLastRow_ = lastRow;
   textCol_ = 1;
@@ -477,11 +477,14 @@ void PixelGraphics::textLineFeed() {
     return;
   }
   std::uint8_t* p = active();
-  const int top = (textFirstRow_ - 1) * 14, bottom = textLastRow_ * 14;  // pixel rows top..bottom-1
-  std::memmove(p + top * Width, p + (top + 14) * Width, static_cast<std::size_t>((bottom - top - 14) * Width));
-  std::memset(p + (bottom - 14) * Width, bk_, static_cast<std::size_t>(14 * Width));
+  const int top = (textFirstRow_ - 1) * TextCellHeight,
+            bottom = textLastRow_ * TextCellHeight;  // pixel rows top..bottom-1
+  std::memmove(p + top * Width, p + (top + TextCellHeight) * Width,
+               static_cast<std::size_t>((bottom - top - TextCellHeight) * Width));
+  std::memset(p + (bottom - TextCellHeight) * Width, bk_, static_cast<std::size_t>(TextCellHeight * Width));
   // The rows move through the latches, a read and a write a byte.
-  touched_ += static_cast<std::uint64_t>(PlaneRowBytes) * static_cast<std::uint64_t>(2 * (bottom - top - 14) + 14);
+  touched_ += static_cast<std::uint64_t>(PlaneRowBytes) *
+              static_cast<std::uint64_t>(2 * (bottom - top - TextCellHeight) + TextCellHeight);
 }
 
 void PixelGraphics::writeText(std::string_view text) {
@@ -503,15 +506,15 @@ void PixelGraphics::writeText(std::string_view text) {
     }
     const std::uint8_t* glyph = vgaGlyph14(c);
     std::uint8_t* p = active();
-    const int x0 = (textCol_ - 1) * 8, y0 = (textRow_ - 1) * 14;
-    touched_ += Planes * 14;  // a cell in two colours, plane by plane
-    for (int row = 0; row < 14; ++row) {
+    const int x0 = (textCol_ - 1) * TextCellWidth, y0 = (textRow_ - 1) * TextCellHeight;
+    touched_ += Planes * TextCellHeight;  // a cell in two colours, plane by plane
+    for (int row = 0; row < TextCellHeight; ++row) {
       std::uint8_t* out = p + (y0 + row) * Width + x0;
-      for (int col = 0; col < 8; ++col) {
+      for (int col = 0; col < TextCellWidth; ++col) {
         out[col] = static_cast<std::uint8_t>((glyph[row] & (0x80u >> col)) ? colour_ : bk_);
       }
     }
-    if (++textCol_ > 80) {
+    if (++textCol_ > Width / TextCellWidth) {
       textCol_ = 1;
       textLineFeed();
     }

@@ -7,8 +7,8 @@
 namespace kelvors {
 
 namespace {
-constexpr int ScreenWidth = TextConsole::Cols * 8;
-constexpr int CellHeight = 14;
+constexpr int ScreenWidth = TextConsole::Cols * TextCellWidth;
+constexpr int CellHeight = TextCellHeight;
 }  // namespace
 
 void renderTextScreen(const TextConsole& console, bool blinkVisible, bool cursorVisible, std::uint8_t* out) {
@@ -19,10 +19,10 @@ void renderTextScreen(const TextConsole& console, bool blinkVisible, bool cursor
       const bool hidden = (cell.attr & 0x80) && !blinkVisible;
       const std::uint8_t fg = hidden ? bg : cell.attr & 15;
       const std::uint8_t* glyph = vgaGlyph14(cell.ch);
-      std::uint8_t* base = out + (r - 1) * CellHeight * ScreenWidth + (c - 1) * 8;
+      std::uint8_t* base = out + (r - 1) * CellHeight * ScreenWidth + (c - 1) * TextCellWidth;
       for (int y = 0; y < CellHeight; ++y) {
         std::uint8_t* px = base + y * ScreenWidth;
-        for (int x = 0; x < 8; ++x) px[x] = (glyph[y] & (0x80u >> x)) ? fg : bg;
+        for (int x = 0; x < TextCellWidth; ++x) px[x] = (glyph[y] & (0x80u >> x)) ? fg : bg;
       }
     }
   }
@@ -36,8 +36,8 @@ void renderTextScreen(const TextConsole& console, bool blinkVisible, bool cursor
   const int start = shape.start & 0x1F, end = std::min(shape.end & 0x1F, CellHeight - 1);
   if (start > end) return;
   const std::uint8_t fg = console.cell(col, row).attr & 15;
-  std::uint8_t* base = out + (row - 1) * CellHeight * ScreenWidth + (col - 1) * 8;
-  for (int y = start; y <= end; ++y) std::fill(base + y * ScreenWidth, base + y * ScreenWidth + 8, fg);
+  std::uint8_t* base = out + (row - 1) * CellHeight * ScreenWidth + (col - 1) * TextCellWidth;
+  for (int y = start; y <= end; ++y) std::fill(base + y * ScreenWidth, base + y * ScreenWidth + TextCellWidth, fg);
 }
 
 }  // namespace kelvors

@@ -7,9 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Palette.h"
 #include "platform/TextConsole.h"
 
 namespace kelvors {
+
+// The attributes every text screen shares: plain text, the white-on-red bar
+// that marks a menu's current item, and the yellow on red of a refusal.
+inline constexpr std::uint8_t PlainAttr = textAttr(colour::LightGrey, colour::Black);
+inline constexpr std::uint8_t HighlightBarAttr = textAttr(colour::White, colour::Red);
+inline constexpr std::uint8_t RefusalAttr = textAttr(colour::Yellow, colour::Red);
 
 // Absolute cell writes, 1-based screen positions, no window, no clipping.
 void putChar(TextConsole& con, int col, int row, std::uint8_t ch);

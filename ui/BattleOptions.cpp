@@ -16,8 +16,8 @@ constexpr int TraceRow = 15;
 constexpr int DoneRow = 17;
 constexpr int BarFirstCol = 29;
 constexpr int BarLastCol = 48;
-constexpr std::uint8_t BarOn = 0x4F;
-constexpr std::uint8_t BarOff = 0x07;
+constexpr std::uint8_t BarOn = HighlightBarAttr;
+constexpr std::uint8_t BarOff = PlainAttr;
 constexpr std::uint16_t DelayStep = 5;
 constexpr std::uint16_t MaxDelay = 1000;
 

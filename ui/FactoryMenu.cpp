@@ -11,8 +11,8 @@ constexpr int FirstRow = menucode::Edit;
 constexpr int LastRow = menucode::BattleOptions;
 constexpr int BarFirstCol = 30;
 constexpr int BarLastCol = 47;
-constexpr std::uint8_t BarOn = 0x4F;
-constexpr std::uint8_t BarOff = 0x07;
+constexpr std::uint8_t BarOn = HighlightBarAttr;
+constexpr std::uint8_t BarOff = PlainAttr;
 
 void setBar(TextConsole& con, int row, std::uint8_t attr) {
   for (int col = BarFirstCol; col <= BarLastCol; ++col) putAttr(con, col, row, attr);

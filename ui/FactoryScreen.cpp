@@ -22,7 +22,7 @@ void drawFactoryScreen(Game& g) {
   con.setTextAttr(0x0E);
   con.clrScr();
   centreLine(con, "Kelvors");
-  drawBox(con, 1, 2, 80, 24, "Double", 0x19, true);
+  drawBox(con, 1, 2, TextConsole::Cols, 24, "Double", textAttr(colour::LightBlue, colour::Blue), true);
   con.setTextAttr(0x17);
   drawBox(con, 2, 3, 79, 6, "Single", 0x1E, true);
   drawRosterStrip(g);
