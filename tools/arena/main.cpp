@@ -13,6 +13,9 @@
 
 #include <unistd.h>
 
+#include "files/ReplayFile.h"
+#include "files/RobotLocate.h"
+#include "platform/DirectoryFileSystem.h"
 #include "tools/arena/ArenaRun.h"
 #include "tools/arena/Progress.h"
 
@@ -36,6 +39,7 @@ constexpr std::string_view Usage =
     "                  (default 5000)\n"
     "  --barriers B    barriers tried per battle, 0..255 (default 20)\n"
     "  --log FILE      write every event as a line of JSON to FILE\n"
+    "  --record FILE   write a replay of the battles to FILE, for kelvors-replay\n"
     "  --jobs J        run the battles on J threads (same results)\n"
     "  --json          print the results as JSON instead of a table\n"
     "  --help          show this text\n";
@@ -52,11 +56,39 @@ std::optional<unsigned long> parseCount(std::string_view text, unsigned long min
   return value;
 }
 
+// The replay of the run: the robots' files as they were read, the settings
+// and each battle's seed and result.
+void writeReplay(const std::string& path, const std::vector<std::string>& names, const arena::ArenaOptions& options,
+                 const arena::ArenaResult& result) {
+  Replay replay;
+  replay.seed = options.seed;
+  replay.maxTurns = options.maxTurns;
+  replay.barriers = options.barriers;
+  for (const std::string& name : names) {
+    std::string error;
+    std::optional<NamedRobot> named = readNamedRobot(name, error);
+    if (!named) throw Failure{error};
+    replay.robots.push_back({named->name, named->kind, false, std::move(named->bytes), 0, 0});
+  }
+  for (int battle = 1; battle <= result.battles; ++battle) {
+    const arena::BattleSummary& summary = result.summaries[static_cast<std::size_t>(battle - 1)];
+    ReplayBattle b;
+    b.number = battle;
+    b.rng = arena::battleSeed(options.seed, battle);
+    b.end = summary.hasWinner ? BattleEnd::Winner : BattleEnd::Draw;
+    b.winnerSlot = summary.hasWinner ? summary.winnerSlot + 1 : 0;
+    b.turns = summary.turns;
+    replay.battles.push_back(std::move(b));
+  }
+  if (!writeFileAtomic(path, formatReplay(replay))) throw Failure{path + ": cannot write the replay"};
+}
+
 int run(int argc, char** argv) {
   arena::ArenaOptions options;
   options.seed = static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count() ^
                                             (std::chrono::system_clock::now().time_since_epoch().count() >> 32));
   std::string logPath;
+  std::string recordPath;
   bool json = false;
   std::vector<std::string> names;
 
@@ -101,6 +133,9 @@ int run(int argc, char** argv) {
     } else if (arg == "--log") {
       logPath = needValue();
       if (logPath.empty()) throw Failure{"option --log needs a file name"};
+    } else if (arg == "--record") {
+      recordPath = needValue();
+      if (recordPath.empty()) throw Failure{"option --record needs a file name"};
     } else if (arg == "--json") {
       if (hasValue) throw Failure{"option --json takes no value"};
       json = true;
@@ -145,6 +180,7 @@ int run(int argc, char** argv) {
     logFile.flush();
     if (!logFile) throw Failure{logPath + ": writing the log failed"};
   }
+  if (!recordPath.empty()) writeReplay(recordPath, names, options, result);
   std::cout << (json ? arena::formatJson(result) : arena::formatTable(result));
   std::cout.flush();
   return std::cout ? 0 : 1;

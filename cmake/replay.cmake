@@ -1,0 +1,14 @@
+# kelvors-replay: recorded battles fought again under the player's control,
+# in the window or headless, and the state at any turn as JSON. The timeline
+# behind it is a library shared with its tests and the benchmark.
+add_library(kelvors_replay STATIC tools/replay/ReplayRun.cpp tools/replay/Viewer.cpp)
+target_link_libraries(kelvors_replay PUBLIC kelvors_arena kelvors_game kelvors_platform)
+
+add_executable(kelvors-replay tools/replay/main.cpp)
+target_link_libraries(kelvors-replay PRIVATE kelvors_replay kelvors_sdl)
+set_target_properties(kelvors-replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KELVORS_GAME_DIR}")
+
+add_executable(test_replay_tool tools/replay/tests/ReplayTest.cpp)
+target_link_libraries(test_replay_tool PRIVATE kelvors_replay kelvors_robotgen GTest::gtest GTest::gtest_main)
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-out/replay")
+gtest_discover_tests(test_replay_tool WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/test-out/replay" DISCOVERY_TIMEOUT 60)
