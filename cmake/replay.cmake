@@ -12,3 +12,11 @@ add_executable(test_replay_tool tools/replay/tests/ReplayTest.cpp)
 target_link_libraries(test_replay_tool PRIVATE kelvors_replay kelvors_robotgen GTest::gtest GTest::gtest_main)
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-out/replay")
 gtest_discover_tests(test_replay_tool WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/test-out/replay" DISCOVERY_TIMEOUT 60)
+
+# The game's own tests replay a battle the game recorded.
+function(kelvors_replay_before_game_tests)
+  if(TARGET test_game)
+    add_dependencies(test_game kelvors-replay)
+  endif()
+endfunction()
+cmake_language(DEFER CALL kelvors_replay_before_game_tests)

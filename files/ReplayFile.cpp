@@ -129,6 +129,10 @@ std::string formatReplay(const Replay& replay) {
     out += "battle " + std::to_string(b.number) + " " + std::to_string(b.rng) + " ";
     out += endName(b.end);
     out += " " + std::to_string(b.winnerSlot) + " " + std::to_string(b.turns) + "\n";
+    for (const RobotEnd& e : b.finals) {
+      out += "final " + std::to_string(b.number) + " " + std::to_string(e.slot) + " " + (e.alive ? "1 " : "0 ") +
+             std::to_string(e.energy) + " " + std::to_string(e.x) + " " + std::to_string(e.y) + "\n";
+    }
     for (const BattleKey& k : b.keys) {
       out += "key " + std::to_string(b.number) + " " + std::to_string(k.turn) + " " + std::to_string(k.first) + " " +
              std::to_string(k.second) + "\n";
@@ -204,6 +208,18 @@ std::optional<Replay> parseReplay(std::string_view text, std::string& error) {
       if (!number(f[4], b.winnerSlot, 0, RosterSize)) return fail("bad winner slot");
       if (!number(f[5], b.turns, 0, U32Max)) return fail("bad turns");
       replay.battles.push_back(std::move(b));
+    } else if (what == "final" && f.size() == 7) {
+      RobotEnd e;
+      int battle = 0;
+      int alive = 0;
+      if (!number(f[1], battle, 1, std::numeric_limits<int>::max()) ||
+          battle != static_cast<int>(replay.battles.size()))
+        return fail("final of another battle");
+      if (!number(f[2], e.slot, 1, RosterSize) || !number(f[3], alive, 0, 1) ||
+          !number(f[4], e.energy, -32768, 32767) || !number(f[5], e.x, 0, 255) || !number(f[6], e.y, 0, 255))
+        return fail("bad final");
+      e.alive = alive == 1;
+      replay.battles.back().finals.push_back(e);
     } else if (what == "key" && f.size() == 5) {
       BattleKey k;
       int battle = 0;

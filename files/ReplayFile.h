@@ -24,6 +24,9 @@
 //                          out; END "winner", "draw" or "stopped" (a game
 //                          battle that the player ended); SLOT the winner
 //                          (1..5, 0 for none); TURNS the turns played
+//   final K SLOT ALIVE ENERGY X Y
+//                          game battles only: how each robot ended, a finer
+//                          check than the winner (ALIVE 1 or 0)
 //   key K TURN FIRST SECOND
 //                          game battles only: a key the player pressed, read
 //                          at the end of that turn (FIRST 0 for an extended
@@ -58,6 +61,16 @@ struct ReplayRobot {
 
 enum class BattleEnd : std::uint8_t { Winner, Draw, Stopped };
 
+// How one robot ended a battle.
+struct RobotEnd {
+  int slot = 1;  // 1..5
+  bool alive = false;
+  std::int16_t energy = 0;
+  int x = 0;
+  int y = 0;
+  bool operator==(const RobotEnd&) const = default;
+};
+
 struct ReplayBattle {
   int number = 1;  // 1-based
   std::uint32_t rng = 0;
@@ -65,6 +78,7 @@ struct ReplayBattle {
   int winnerSlot = 0;  // 1..5, 0 for none
   std::uint32_t turns = 0;
   std::vector<BattleKey> keys;
+  std::vector<RobotEnd> finals;
   bool operator==(const ReplayBattle&) const = default;
 };
 

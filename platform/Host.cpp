@@ -64,6 +64,7 @@ HostOptions hostOptionsFromEnvironment() {
   if (const auto printer = environment("KELVORS_PRINTER")) options.printerFile = *printer;
   if (const auto dump = environment("KELVORS_DUMP")) options.dumpFolder = *dump;
   if (const auto keys = environment("KELVORS_KEYS")) options.keysFile = *keys;
+  if (const auto record = environment("KELVORS_RECORD")) options.recordFile = *record;
   if (const auto desktop = environment("KELVORS_DESKTOP")) {
     if (*desktop != "1") setupFailure("KELVORS_DESKTOP must be 1 or unset, not \"" + *desktop + "\"");
     options.workFolder = desktopFolder();

@@ -113,6 +113,10 @@ Timeline::Timeline(Game& g, const LoadedReplay& loaded, int battle, std::uint32_
   result_.rng = loaded.replay.battles[static_cast<std::size_t>(battle - 1)].rng;
   result_.keys = stepper_.rules().keys;
   if (loaded.replay.fromGame) {
+    for (std::size_t slot = 0; slot < RosterSize; ++slot) {
+      const Robot& r = s.roster[slot];
+      if (r.inUse != 0) result_.finals.push_back({static_cast<int>(slot) + 1, r.alive != 0, r.energy, r.x, r.y});
+    }
     result_.end = BattleEnd::Stopped;
     result_.winnerSlot = s.battle.winnerCheck == 2 ? s.battle.winnerSlot + 1 : 0;
     result_.turns = s.battle.turnCounter;

@@ -120,8 +120,9 @@ int run(int argc, char** argv) {
       const replay::Timeline timeline(game, *loaded, k, 1000000);
       const ReplayBattle& recorded = loaded->replay.battles[static_cast<std::size_t>(k - 1)];
       const ReplayBattle fought = timeline.result();
-      const bool agrees =
-          fought.end == recorded.end && fought.winnerSlot == recorded.winnerSlot && fought.turns == recorded.turns;
+      const bool agrees = fought.end == recorded.end && fought.winnerSlot == recorded.winnerSlot &&
+                          fought.turns == recorded.turns &&
+                          (recorded.finals.empty() || fought.finals == recorded.finals);
       std::cout << describe(fought) << (agrees ? "" : " (recorded: " + describe(recorded) + ")") << "\n";
       same = same && agrees;
     }

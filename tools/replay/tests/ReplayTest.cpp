@@ -125,8 +125,14 @@ TEST(ReplayFile, RoundTripsEveryField) {
   replay.robots.push_back({"A B%\xe9", RobotFileKind::RobotFile, false, std::string("\r\n\0\xff x", 6), 7, -72});
   replay.robots.push_back({"None", RobotFileKind::Source, true, "", 3, 27});
   replay.robots.push_back({"", RobotFileKind::Source, false, "program:\nMOVE\n", 0, 0});
-  replay.battles.push_back({1, 123, BattleEnd::Stopped, 2, 456, {{3, 0, 72}, {3, 43, 0}, {9, 27, 0}}});
-  replay.battles.push_back({2, 0, BattleEnd::Draw, 0, 5000, {}});
+  replay.battles.push_back({1,
+                            123,
+                            BattleEnd::Stopped,
+                            2,
+                            456,
+                            {{3, 0, 72}, {3, 43, 0}, {9, 27, 0}},
+                            {{1, true, -5, 3, 4}, {3, false, 0, 14, 12}}});
+  replay.battles.push_back({2, 0, BattleEnd::Draw, 0, 5000, {}, {}});
   std::string error;
   const std::optional<Replay> back = parseReplay(formatReplay(replay), error);
   ASSERT_TRUE(back) << error;
@@ -314,7 +320,7 @@ TEST(Timeline, GameBattlesApplyThePlayersKeys) {
                            "max energy: 50\nmax memory: 3\nprogram:\nA = GETKEY\nIF A = -72\nB = B + 1\n", 0, 0});
   replay.robots.push_back(
       {"OTHER", RobotFileKind::Source, false, "max energy: 50\nmax memory: 1\nprogram:\nBEEP\n", 0, 0});
-  replay.battles.push_back({1, 99, BattleEnd::Stopped, 0, 30, {{5, 0, 72}, {12, 0, 31}, {20, 0, 72}}});
+  replay.battles.push_back({1, 99, BattleEnd::Stopped, 0, 30, {{5, 0, 72}, {12, 0, 31}, {20, 0, 72}}, {}});
   std::string error;
   const std::optional<LoadedReplay> loaded = loadReplayText(formatReplay(replay), error);
   ASSERT_TRUE(loaded) << error;
