@@ -20,3 +20,14 @@ function(kelvors_replay_before_game_tests)
   endif()
 endfunction()
 cmake_language(DEFER CALL kelvors_replay_before_game_tests)
+
+# Jumps in a 5,000-turn battle, run by hand: build/release/bench_replay.
+if(KELVORS_BENCH)
+  add_executable(bench_replay bench/ReplayBench.cpp)
+  target_link_libraries(bench_replay PRIVATE kelvors_replay kelvors_robotgen benchmark::benchmark)
+endif()
+
+add_test(NAME replay_tool_runs
+  COMMAND "${CMAKE_COMMAND}" -DARENA=$<TARGET_FILE:kelvors-arena> -DREPLAY=$<TARGET_FILE:kelvors-replay>
+    -DROBOTGEN=$<TARGET_FILE:kelvors-robotgen> -DGAME_DIR=${KELVORS_GAME_DIR}
+    -DWORK_DIR=${CMAKE_BINARY_DIR}/test-out/replay-tool -P "${CMAKE_SOURCE_DIR}/tools/replay/replay_check.cmake")

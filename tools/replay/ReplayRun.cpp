@@ -149,6 +149,10 @@ std::uint32_t Timeline::turnOfPosition() const {
   return static_cast<std::uint32_t>(it - turnEnds_.begin());
 }
 
+std::uint32_t Timeline::turnOfLine(std::uint64_t index) const {
+  return static_cast<std::uint32_t>(std::upper_bound(turnEnds_.begin(), turnEnds_.end(), index) - turnEnds_.begin());
+}
+
 std::uint64_t Timeline::turnEnd(std::uint32_t turn) const {
   return turnEnds_[std::min<std::size_t>(turn, turnEnds_.size() - 1)];
 }

@@ -58,6 +58,8 @@ class Timeline {
   void seekLine(std::uint64_t line);
   // The moment after `turn` (0: the start), clamped to the battle's end.
   void seekTurn(std::uint32_t turn);
+  // The turn in which the line of history index `index` ran (1-based).
+  std::uint32_t turnOfLine(std::uint64_t index) const;
   // The line count at which turn `turn` is complete.
   std::uint64_t turnEnd(std::uint32_t turn) const;
 

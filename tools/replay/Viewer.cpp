@@ -252,7 +252,6 @@ class Viewer {
 
   std::string status() const {
     const Timeline& t = *timeline_;
-    const StepPosition& p = t.stepper().position();
     std::string where;
     const int next = t.stepper().nextSlot();
     if (next >= 0) {
@@ -260,8 +259,8 @@ class Viewer {
     } else {
       where = "battle over";
     }
-    return format("%s %s", paused_ ? "PAUSED " : "RUNNING", where.c_str()) +
-           format("  %u/%u", static_cast<unsigned>(p.turns), static_cast<unsigned>(t.totalTurns()));
+
+    return format("%s %s", paused_ ? "PAUSED " : "RUNNING", where.c_str());
   }
 
   // The viewer's own line on the battle page, in the grey margins the game
@@ -277,7 +276,9 @@ class Viewer {
     gr.setTextStyle(Font::Default, 0, 1);
     gr.setTextJustify(HJustify::Left, VJustify::Top);
     const Timeline& t = *timeline_;
-    text(6, 8, 14, format("Battle %d  turn %u", battle_, static_cast<unsigned>(t.turnOfPosition())));
+    text(6, 8, 14,
+         format("Battle %d turn %u/%u", battle_, static_cast<unsigned>(t.turnOfPosition()),
+                static_cast<unsigned>(t.totalTurns())));
     text(318, 8, paused_ ? 15 : 10, status().substr(0, 39));
     const int next = t.stepper().nextSlot();
     for (int r = 0; r < RosterSize; ++r) {
@@ -384,7 +385,7 @@ class Viewer {
     }
     if (row.size() > 1) text(384, y, 15, row);
     y += RowHeight + 2;
-    text(384, y, 9, "Last lines run:");
+    text(384, y, 9, "Last lines run (turn:line):");
     y += RowHeight;
     const auto& history = t.history();
     int count = 0;
@@ -394,12 +395,15 @@ class Viewer {
       const std::string lineText =
           run.stalled ? std::string("(stalled)")
                       : robot.program[static_cast<std::size_t>(std::clamp(run.line, 0, ProgramLines))].substr(0, 22);
-      text(384, y, count == 0 ? 15 : 7, format(" %3d %s", run.line, lineText.c_str()));
+      const auto turn = static_cast<unsigned>(t.turnOfLine(i - 1));
+      text(384, y, count == 0 ? 15 : 7, format("%4u:%3d %s", turn, run.line, lineText.substr(0, 18).c_str()));
       y += RowHeight;
       ++count;
     }
 
-    text(10, 338, 0, "Spc run <- -> line Up/Dn turn PgUp/PgDn 10 Home End N/P hit 1-5 Tab Esc");
+    gr.setFillStyle(FillPattern::Solid, 0);
+    gr.bar(4, 337, 635, 348);
+    text(8, 339, 14, "Spc run  <- -> line  Up Dn turn  PgUp PgDn 10  Home End  N P hit  1-5  Esc");
   }
 
   // The lines the robot in `slot` ran last, the latest last.
