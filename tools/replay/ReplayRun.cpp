@@ -238,7 +238,11 @@ std::string stateJson(const GameState& s, const Timeline& timeline, int battle) 
       if (s.arena.at(x, y) != cell::Wall) continue;
       if (!first) out += ',';
       first = false;
-      out += "[" + std::to_string(x) + "," + std::to_string(y) + "]";
+      out += '[';
+      out += std::to_string(x);
+      out += ',';
+      out += std::to_string(y);
+      out += ']';
     }
   }
   out += "]}\n";

@@ -379,7 +379,7 @@ class Viewer {
       if (row.size() + item.size() > 31) {
         text(384, y, 15, row);
         y += RowHeight;
-        row = " ";
+        row.assign(1, ' ');
       }
       row += item;
     }
