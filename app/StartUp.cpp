@@ -58,6 +58,7 @@ void startUp(Game& g, Session& session, const Arguments& args) {
   g.state.settings.traceOn = false;
   g.state.settings.maxBarriers = 20;
   g.state.settings.soundOn = true;
+  g.state.settings.recordFile = session.host.recordFile.string();
 
   resetRoster(g.state);
 

@@ -1,13 +1,16 @@
 #include "battle/Battle.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "battle/ArenaSetup.h"
 #include "battle/BattleClock.h"
+#include "battle/BattleRecord.h"
 #include "battle/BattleScreen.h"
 #include "battle/Turn.h"
+#include "platform/DirectoryFileSystem.h"
 #include "platform/Platform.h"
 #include "textui/DialogBox.h"
 #include "textui/KeyHelpers.h"
@@ -47,11 +50,12 @@ class ScreenTurn final : public TurnListener {
   Game& g_;
 };
 
-// One waiting key, if any: its command, and every robot's lastKey.
-void handleKey(Game& g) {
+// One waiting key, if any: its command, and every robot's lastKey. True
+// when a key was read.
+bool handleKey(Game& g) {
   Platform& io = g.io;
   GameState& s = g.state;
-  if (!io.keyboard.keyPressed()) return;
+  if (!io.keyboard.keyPressed()) return false;
   BattleState& b = s.battle;
   b.firstKey = io.keyboard.readKey();
   if (b.firstKey == 0) b.secondKey = io.keyboard.readKey();
@@ -94,6 +98,7 @@ void handleKey(Game& g) {
   const std::int16_t last = (b.firstKey == 0 && b.secondKey != 0) ? static_cast<std::int16_t>(-b.secondKey)
                                                                   : static_cast<std::int16_t>(b.firstKey);
   for (Robot& robot : s.roster) robot.lastKey = last;
+  return true;
 }
 
 void startBattle(Game& g) {
@@ -138,14 +143,19 @@ void endBattle(Game& g) {
 }  // namespace
 
 void runBattle(Game& g) {
+  std::optional<BattleRecord> record;
+  if (!g.state.settings.recordFile.empty()) record.emplace(g.state);
   startBattle(g);
   ScreenTurn screen(g);
   // Tested after whole turns only: a turn always runs to its end.
   while (g.state.flags.battleRunning) {
     runTurn(g, screen);
-    handleKey(g);
+    if (handleKey(g) && record) record->keyRead(g.state);
     g.io.clock.delay(g.state.settings.turnDelay);
     updateClock(g);
+  }
+  if (record && !writeFileAtomic(g.state.settings.recordFile, record->finish(g.state))) {
+    g.io.out.write("Kelvors: the battle could not be kept in " + g.state.settings.recordFile + "\n");
   }
   endBattle(g);
 }

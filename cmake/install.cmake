@@ -1,7 +1,7 @@
 # cmake --install: the programs, the picture file, the sample robots, the man
 # pages, the desktop menu entry and its icon, under the prefix:
 #
-#   <prefix>/bin/kelvors, kelvors-robot, kelvors-arena
+#   <prefix>/bin/kelvors, kelvors-robot, kelvors-arena, kelvors-replay
 #   <prefix>/share/kelvors/kelvors.img and robots/*.KEL
 #   <prefix>/share/man/man6/*.6
 #   <prefix>/share/applications/kelvors.desktop
@@ -30,7 +30,7 @@ add_custom_target(kelvors_icon ALL DEPENDS "${KELVORS_ICON}")
 
 # The programs are declared in files read after this one.
 function(kelvors_install_programs)
-  foreach(program kelvors kelvors-robot kelvors-arena)
+  foreach(program kelvors kelvors-robot kelvors-arena kelvors-replay)
     if(TARGET ${program})
       install(TARGETS ${program} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
     endif()
@@ -38,7 +38,7 @@ function(kelvors_install_programs)
 endfunction()
 cmake_language(DEFER CALL kelvors_install_programs)
 install(FILES "${KELVORS_GAME_DIR}/kelvors.img" DESTINATION "${KELVORS_DATA_DESTINATION}")
-install(FILES docs/man/kelvors.6 docs/man/kelvors-robot.6 docs/man/kelvors-arena.6
+install(FILES docs/man/kelvors.6 docs/man/kelvors-robot.6 docs/man/kelvors-arena.6 docs/man/kelvors-replay.6
   DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 install(FILES "${KELVORS_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps")
 install(FILES README.md DESTINATION "${CMAKE_INSTALL_DOCDIR}")

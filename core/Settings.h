@@ -14,6 +14,9 @@ struct Settings {
   // The built-in robot's password; a setting rather than a constant so that
   // it can be changed without a rebuild.
   std::string defaultRobotPassword = "QMD";
+  // Where each battle fought is kept as a replay file (KELVORS_RECORD);
+  // empty for nowhere.
+  std::string recordFile;
 };
 
 struct Flags {

@@ -156,4 +156,9 @@ std::vector<std::string> DirectoryFileSystem::list(std::string_view pattern) con
   return names;
 }
 
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view content) {
+  DirectoryFileSystem folder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+  return folder.writeAtomic(path.filename().string(), content);
+}
+
 }  // namespace kelvors

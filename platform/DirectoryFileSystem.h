@@ -55,4 +55,8 @@ class DirectoryFileSystem final : public FileSystem {
   std::uint32_t tempCounter_ = 0;
 };
 
+// The same safe write for a file named by a path of the host, such as a
+// tool's command line or a setting gives it.
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view content);
+
 }  // namespace kelvors

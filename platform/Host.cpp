@@ -65,6 +65,7 @@ HostOptions hostOptionsFromEnvironment() {
   if (const auto dump = environment("KELVORS_DUMP")) options.dumpFolder = *dump;
   if (const auto keys = environment("KELVORS_KEYS")) options.keysFile = *keys;
   if (const auto wav = environment("KELVORS_SOUND_WAV")) options.soundFile = *wav;
+  if (const auto record = environment("KELVORS_RECORD")) options.recordFile = *record;
   if (const auto desktop = environment("KELVORS_DESKTOP")) {
     if (*desktop != "1") setupFailure("KELVORS_DESKTOP must be 1 or unset, not \"" + *desktop + "\"");
     options.workFolder = desktopFolder();

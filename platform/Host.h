@@ -10,6 +10,7 @@
 //   KELVORS_SCALE=sharp     whole-pixel scaling in the window instead of smoothed (SDL host)
 //   KELVORS_RENDERER=...    "software" or "accelerated" presenting in the window (SDL host)
 //   KELVORS_SOUND_WAV=<file> everything the speaker plays, written to a WAV file (see platform/SoundRecorder.h)
+//   KELVORS_RECORD=<file>   keep every battle fought as a replay file for kelvors-replay
 //
 // When a key script is used up and the program looks at an empty keyboard,
 // the host writes the snapshot "end" and ends the program with exit code 3.
@@ -55,6 +56,9 @@ struct HostOptions {
   // it is drawn (Auto: accelerated only where there is a GPU).
   bool sharpScaling = false;
   enum class Renderer : std::uint8_t { Auto, Software, Accelerated } renderer = Renderer::Auto;
+  // Where the game keeps the replay of the battle last fought; empty for
+  // nowhere.
+  std::filesystem::path recordFile;
 };
 
 class Host {
@@ -65,6 +69,9 @@ class Host {
   virtual std::uint32_t seed() const = 0;
   // Closes the window and the sound and ends the process with `code`.
   [[noreturn]] virtual void exitProgram(int code) = 0;
+
+  // The replay file the options name (HostOptions::recordFile).
+  std::filesystem::path recordFile;
 };
 
 // The options the environment variables above give. Writes a message to

@@ -667,12 +667,14 @@ std::unique_ptr<Host> createHost() {
   const char* name = std::getenv("KELVORS_HOST");
   const std::string host = name == nullptr ? "" : name;
   HostOptions options = hostOptionsFromEnvironment();
-  if (host == "headless") return createHeadlessHost(options);
-  if (!host.empty() && host != "sdl") {
+  if (!host.empty() && host != "sdl" && host != "headless") {
     std::cerr << "Kelvors: KELVORS_HOST must be \"headless\" or \"sdl\", not \"" << host << "\"\n";
     std::exit(HostSetupExitCode);
   }
-  return std::make_unique<SdlHost>(options, loadKeyScript(options));
+  std::unique_ptr<Host> made =
+      host == "headless" ? createHeadlessHost(options) : std::make_unique<SdlHost>(options, loadKeyScript(options));
+  made->recordFile = options.recordFile;
+  return made;
 }
 
 }  // namespace kelvors

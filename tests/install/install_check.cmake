@@ -26,8 +26,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}\n${err}")
 endif()
 
-foreach(file bin/kelvors bin/kelvors-robot bin/kelvors-arena share/kelvors/kelvors.img
-    share/man/man6/kelvors.6 share/man/man6/kelvors-robot.6 share/man/man6/kelvors-arena.6
+foreach(file bin/kelvors bin/kelvors-robot bin/kelvors-arena bin/kelvors-replay share/kelvors/kelvors.img
+    share/man/man6/kelvors.6 share/man/man6/kelvors-robot.6 share/man/man6/kelvors-arena.6 share/man/man6/kelvors-replay.6
     share/applications/kelvors.desktop share/icons/hicolor/64x64/apps/kelvors.png share/doc/kelvors/README.md)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
@@ -87,7 +87,7 @@ if(samples)
   endif()
 endif()
 
-foreach(page kelvors kelvors-robot kelvors-arena)
+foreach(page kelvors kelvors-robot kelvors-arena kelvors-replay)
   execute_process(COMMAND man -l "${prefix}/share/man/man6/${page}.6"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0 OR NOT out MATCHES "SYNOPSIS" OR NOT out MATCHES "EXIT STATUS")

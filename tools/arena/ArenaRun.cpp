@@ -324,6 +324,7 @@ ArenaResult runArena(const std::vector<Robot>& robots, const ArenaOptions& optio
       outcomes[static_cast<std::size_t>(battle)].reset();
     }
     if (logOut != nullptr) *logOut << outcome.log;
+    result.summaries.push_back({outcome.hasWinner, outcome.winnerSlot, outcome.turns});
     for (std::size_t slot = 0; slot < robots.size(); ++slot) {
       const RobotOutcome& o = outcome.robots[slot];
       RobotTotals& t = result.robots[slot];

@@ -78,10 +78,18 @@ struct RobotTotals {
   double averageTurns = 0;
 };
 
+// How each battle ended, in battle order, for a replay file's checks.
+struct BattleSummary {
+  bool hasWinner = false;
+  int winnerSlot = -1;
+  std::uint32_t turns = 0;
+};
+
 struct ArenaResult {
   int battles = 0;
   std::uint32_t seed = 0;
   std::vector<RobotTotals> robots;
+  std::vector<BattleSummary> summaries;
 };
 
 // A robot from a robot file (NAME.KEL, or NAME when that file exists) or

@@ -18,6 +18,9 @@
 
 #include <unistd.h>
 
+#include "files/ReplayFile.h"
+#include "files/RobotLocate.h"
+#include "platform/DirectoryFileSystem.h"
 #include "tools/arena/ArenaRun.h"
 #include "tools/arena/League.h"
 #include "tools/arena/LeagueReport.h"
@@ -48,6 +51,7 @@ constexpr std::string_view Usage =
     "                  (default 5000)\n"
     "  --barriers B    barriers tried per battle, 0..255 (default 20)\n"
     "  --log FILE      write every event as a line of JSON to FILE\n"
+    "  --record FILE   write a replay of the battles to FILE, for kelvors-replay\n"
     "  --jobs J        run the battles on J threads (same results; default:\n"
     "                  one a core)\n"
     "  --json          print the results as JSON instead of a table\n"
@@ -79,6 +83,7 @@ struct Request {
   int groups = 0;
   int bootstrap = 200;
   std::string logPath;
+  std::string recordPath;
   std::string htmlPath;
   bool json = false;
   bool help = false;
@@ -128,6 +133,11 @@ const std::vector<Option>& options() {
        [](Request& r, const std::string& v) {
          if (v.empty()) throw Failure{"option --log needs a file name"};
          r.logPath = v;
+       }},
+      {"--record", true,
+       [](Request& r, const std::string& v) {
+         if (v.empty()) throw Failure{"option --record needs a file name"};
+         r.recordPath = v;
        }},
       {"--json", false, [](Request& r, const std::string&) { r.json = true; }},
       {"--league", false, [](Request& r, const std::string&) { r.league = true; }},
@@ -243,6 +253,7 @@ void writeWhole(const std::string& path, const std::string& text) {
 
 int runLeague(const Request& request) {
   if (!request.logPath.empty()) throw Failure{"--log is for runs of battles, not for a league"};
+  if (!request.recordPath.empty()) throw Failure{"--record is for runs of battles, not for a league"};
   const std::vector<std::string> paths = leaguePaths(request.names);
   if (paths.size() < 2) throw Failure{"a league needs at least two robots"};
   std::vector<std::string> robotNames;
@@ -283,6 +294,33 @@ int runLeague(const Request& request) {
   return std::cout ? 0 : 1;
 }
 
+// The replay of the run: the robots' files as they were read, the settings
+// and each battle's seed and result.
+void writeReplay(const std::string& path, const std::vector<std::string>& names, const arena::ArenaOptions& options,
+                 const arena::ArenaResult& result) {
+  Replay replay;
+  replay.seed = options.seed;
+  replay.maxTurns = options.maxTurns;
+  replay.barriers = options.barriers;
+  for (const std::string& name : names) {
+    std::string error;
+    std::optional<NamedRobot> named = readNamedRobot(name, error);
+    if (!named) throw Failure{error};
+    replay.robots.push_back({named->name, named->kind, false, std::move(named->bytes), 0, 0});
+  }
+  for (int battle = 1; battle <= result.battles; ++battle) {
+    const arena::BattleSummary& summary = result.summaries[static_cast<std::size_t>(battle - 1)];
+    ReplayBattle b;
+    b.number = battle;
+    b.rng = arena::battleSeed(options.seed, battle);
+    b.end = summary.hasWinner ? BattleEnd::Winner : BattleEnd::Draw;
+    b.winnerSlot = summary.hasWinner ? summary.winnerSlot + 1 : 0;
+    b.turns = summary.turns;
+    replay.battles.push_back(std::move(b));
+  }
+  if (!writeFileAtomic(path, formatReplay(replay))) throw Failure{path + ": cannot write the replay"};
+}
+
 int runBattles(const Request& request) {
   arena::ArenaOptions options = request.options;
   if (request.names.empty()) throw Failure{"no robot given (see --help)"};
@@ -315,6 +353,7 @@ int runBattles(const Request& request) {
     logFile.flush();
     if (!logFile) throw Failure{request.logPath + ": writing the log failed"};
   }
+  if (!request.recordPath.empty()) writeReplay(request.recordPath, request.names, options, result);
   std::cout << (request.json ? arena::formatJson(result) : arena::formatTable(result));
   std::cout.flush();
   return std::cout ? 0 : 1;

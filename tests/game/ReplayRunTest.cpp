@@ -1,0 +1,57 @@
+// A battle fought in the game with KELVORS_RECORD set is kept as a replay
+// that kelvors-replay fights again to the same end, the player's keys and
+// all.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "files/ReplayFile.h"
+#include "files/RobotFile.h"
+#include "platform/Host.h"
+#include "tests/game/GameRun.h"
+
+namespace kelvors::gamerun {
+namespace {
+
+TEST(ReplayRun, ABattleRecordedInTheGameReplaysToTheSameEnd) {
+  const fs::path dir = prepareRun("record");
+  // A robot that turns when the player presses Up (GETKEY reads -72) and
+  // beeps, so that Alt-S changes what the battle draws from the generator.
+  RobotFileData tank;
+  tank.armor = 60;
+  tank.firepower = 30;
+  tank.maxEnergy = 100;
+  tank.maxMemory = 7;
+  tank.maxRockets = 40;
+  tank.rocketRange = 10;
+  tank.program = {"A = GETKEY", "IF A = -72", "TURN 1", "ENDIF", "BEEP", "FIRE", "MOVE"};
+  std::ofstream(dir / "TANK.KEL", std::ios::binary) << formatRobotFile(tank);
+
+  const GameRun run = startGame(dir,
+                                "wait 200\nEnter\nwait 300\nSpace\nwait 400\nUp\nwait 300\nAlt-S\nwait 300\nUp\n"
+                                "wait 300\nRight\nwait 400\nEsc\nY\nwait 300\nsnap end\n",
+                                "/B TANK", "KELVORS_HOST=headless", "KELVORS_RECORD=battle.rpl");
+  EXPECT_EQ(run.exitCode, ScriptEndExitCode) << readFile(dir / "stderr.txt");
+  std::string error;
+  const std::optional<Replay> replay = parseReplay(readFile(dir / "battle.rpl"), error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_TRUE(replay->fromGame);
+  ASSERT_EQ(replay->robots.size(), 5u);
+  EXPECT_EQ(replay->robots[0].name, "Computer");
+  EXPECT_EQ(replay->robots[1].name, "TANK");
+  EXPECT_TRUE(replay->robots[2].empty);
+  ASSERT_EQ(replay->battles.size(), 1u);
+  EXPECT_GT(replay->battles[0].turns, 0u);
+  EXPECT_FALSE(replay->battles[0].keys.empty());
+
+  const std::string check =
+      "cd '" + dir.string() + "' && '" + KELVORS_GAME_DIR + "/kelvors-replay' battle.rpl --check > check.txt 2>&1";
+  const int status = std::system(check.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << readFile(dir / "check.txt");
+  EXPECT_NE(readFile(dir / "check.txt").find("stopped"), std::string::npos) << readFile(dir / "check.txt");
+}
+
+}  // namespace
+}  // namespace kelvors::gamerun
