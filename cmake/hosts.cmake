@@ -5,10 +5,12 @@ if(TARGET kelvors_sdl)
   target_link_libraries(kelvors-sdl-host-check PRIVATE kelvors_sdl)
   set(check_dir "${CMAKE_BINARY_DIR}/test-out/sdl-host")
   file(MAKE_DIRECTORY "${check_dir}")
-  # The wait after x leaves room for keys pressed on the window itself.
-file(WRITE "${check_dir}/check.keys" "x\nwait 500\nF1\nwait 100\nsnap red\nEsc\n")
+  # The wait after x leaves room for keys pressed on the window itself; the
+  # one after F1 for the switch to graphics and the first sound on a busy
+  # machine, so that the snapshot is of the red screen.
+  file(WRITE "${check_dir}/check.keys" "x\nwait 500\nF1\nwait 1500\nsnap red\nEsc\n")
   add_test(NAME SdlHost.OffscreenScriptRun
-    COMMAND sh -c "rm -f red.png red.txt end.png; $<TARGET_FILE:kelvors-sdl-host-check>; code=$?; \
+    COMMAND sh -c "rm -f red.png red.txt red.attr end.png; $<TARGET_FILE:kelvors-sdl-host-check>; code=$?; \
 test $code -eq 3 && test -s red.png && test -s end.png && test ! -e red.txt || { echo \"exit $code\"; exit 1; }"
     WORKING_DIRECTORY "${check_dir}")
   # SDL's dynamically loaded drivers keep allocations to the end of the
