@@ -67,19 +67,45 @@ bool fail(SourceError& error, std::size_t lineIndex, std::string_view message) {
   return false;
 }
 
-}  // namespace
+// The password line: it keeps its blanks, only the one blank after the
+// colon is the layout's. `raw` is the untrimmed line, since trimming would
+// eat blanks that belong to the password.
+bool readPassword(std::string_view raw, std::size_t i, RobotSource& source, SourceError& error) {
+  raw.remove_prefix(raw.find(':') + 1);
+  if (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
+  if (hasControlCharacter(raw)) return fail(error, i, "the password holds a tab or another control character");
+  if (raw.size() > PasswordMax) return fail(error, i, "the password is longer than 255 characters");
+  if (raw == HiddenPassword) {
+    source.hiddenPasswordLine = static_cast<int>(i + 1);
+  } else {
+    source.data.password = std::string(raw);
+  }
+  return true;
+}
 
-std::optional<RobotSource> readRobotSource(std::string_view text, ProgramReading reading, SourceError& error) {
-  const bool whole = reading == ProgramReading::AsWritten;
-  RobotSource source;
-  RobotFileData& d = source.data;
-  const std::vector<std::string_view> lines = splitLines(text);
+// One "name: value" line of a part.
+bool readPart(std::string_view key, std::string_view value, std::size_t i, std::array<bool, RobotFileAttributes>& seen,
+              RobotSource& source, SourceError& error) {
+  for (std::size_t f = 0; f < Fields.size(); ++f) {
+    if (key != Fields[f].key) continue;
+    if (seen[f]) return fail(error, i, std::string(Fields[f].key) + " given twice");
+    seen[f] = true;
+    source.attributeLines[f] = static_cast<int>(i + 1);
+    const auto number = parseNumber(trimBlanks(value));
+    if (!number) return fail(error, i, std::string(Fields[f].key) + " needs a whole number from -32768 to 32767");
+    source.data.*Fields[f].field = *number;
+    return true;
+  }
+  return fail(error, i, "unknown entry \"" + std::string(key) + "\"");
+}
+
+// The lines before "program:"; gives the index of the first program line,
+// or nothing after a failure. A source without "program:" has no program.
+std::optional<std::size_t> readHead(const std::vector<std::string_view>& lines, RobotSource& source,
+                                    SourceError& error) {
   std::array<bool, RobotFileAttributes> seen{};
   bool passwordSeen = false;
-
-  std::size_t i = 0;
-  bool inProgram = false;
-  for (; i < lines.size() && !inProgram; ++i) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = trimBlanks(lines[i]);
     // A '#' line before "program:" is the author's note; after it every
     // line belongs to the program, where '#' is an ordinary character.
@@ -90,88 +116,59 @@ std::optional<RobotSource> readRobotSource(std::string_view text, ProgramReading
       return std::nullopt;
     }
     const std::string key = lowerCase(trimBlanks(line.substr(0, colon)));
+    bool ok = true;
     if (key == "program") {
       if (!trimBlanks(line.substr(colon + 1)).empty()) {
         fail(error, i, "\"program:\" stands alone; the program starts on the next line");
         return std::nullopt;
       }
-      inProgram = true;
       source.firstProgramLine = static_cast<int>(i + 2);
-      continue;
+      return i + 1;
     }
     if (key == "password") {
-      if (passwordSeen) {
-        fail(error, i, "password given twice");
-        return std::nullopt;
-      }
+      ok = !passwordSeen ? readPassword(lines[i], i, source, error) : fail(error, i, "password given twice");
       passwordSeen = true;
-      // The password keeps its blanks: only the one blank after the colon
-      // is the layout's. The raw line is used because trimming would eat
-      // blanks that belong to it.
-      std::string_view raw = lines[i];
-      raw.remove_prefix(raw.find(':') + 1);
-      if (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
-      if (hasControlCharacter(raw)) {
-        fail(error, i, "the password holds a tab or another control character");
-        return std::nullopt;
-      }
-      if (raw.size() > PasswordMax) {
-        fail(error, i, "the password is longer than 255 characters");
-        return std::nullopt;
-      }
-      if (raw == HiddenPassword) {
-        source.hiddenPasswordLine = static_cast<int>(i + 1);
-      } else {
-        d.password = std::string(raw);
-      }
-      continue;
+    } else {
+      ok = readPart(key, line.substr(colon + 1), i, seen, source, error);
     }
-    bool known = false;
-    for (std::size_t f = 0; f < Fields.size(); ++f) {
-      if (key != Fields[f].key) continue;
-      known = true;
-      if (seen[f]) {
-        fail(error, i, std::string(Fields[f].key) + " given twice");
-        return std::nullopt;
-      }
-      seen[f] = true;
-      source.attributeLines[f] = static_cast<int>(i + 1);
-      const auto value = parseNumber(trimBlanks(line.substr(colon + 1)));
-      if (!value) {
-        fail(error, i, std::string(Fields[f].key) + " needs a whole number from -32768 to 32767");
-        return std::nullopt;
-      }
-      d.*Fields[f].field = *value;
-    }
-    if (!known) {
-      fail(error, i, "unknown entry \"" + key + "\"");
-      return std::nullopt;
-    }
+    if (!ok) return std::nullopt;
   }
+  return lines.size();
+}
 
-  // Program lines; empty lines at the very end carry nothing and are
-  // dropped, so a source may end with blank lines.
-  std::size_t lastText = i;
-  for (std::size_t k = i; k < lines.size(); ++k) {
+// Program lines from `first` on; empty lines at the very end carry nothing
+// and are dropped, so a source may end with blank lines.
+bool readProgram(const std::vector<std::string_view>& lines, std::size_t first, bool whole, RobotSource& source,
+                 SourceError& error) {
+  std::size_t lastText = first;
+  for (std::size_t k = first; k < lines.size(); ++k) {
     if (!trimBlanks(lines[k]).empty()) lastText = k + 1;
   }
-  for (std::size_t k = i; k < lastText; ++k) {
+  std::vector<std::string>& program = source.data.program;
+  for (std::size_t k = first; k < lastText; ++k) {
     std::string_view line = lines[k];
     while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-    if (!whole && d.program.size() == static_cast<std::size_t>(ProgramLines)) {
-      fail(error, k, "more than 100 program lines");
-      return std::nullopt;
+    if (!whole && program.size() == static_cast<std::size_t>(ProgramLines)) {
+      return fail(error, k, "more than 100 program lines");
     }
-    if (hasControlCharacter(line)) {
-      fail(error, k, "program line holds a tab or another control character");
-      return std::nullopt;
-    }
+    if (hasControlCharacter(line)) return fail(error, k, "program line holds a tab or another control character");
     if (!whole && line.size() > LineMax) {
-      fail(error, k, "program line is " + std::to_string(line.size()) + " characters long, at most 40 are allowed");
-      return std::nullopt;
+      return fail(error, k,
+                  "program line is " + std::to_string(line.size()) + " characters long, at most 40 are allowed");
     }
-    d.program.emplace_back(line);
+    program.emplace_back(line);
   }
+  return true;
+}
+
+}  // namespace
+
+std::optional<RobotSource> readRobotSource(std::string_view text, ProgramReading reading, SourceError& error) {
+  RobotSource source;
+  const std::vector<std::string_view> lines = splitLines(text);
+  const std::optional<std::size_t> first = readHead(lines, source, error);
+  if (!first) return std::nullopt;
+  if (!readProgram(lines, *first, reading == ProgramReading::AsWritten, source, error)) return std::nullopt;
   return source;
 }
 

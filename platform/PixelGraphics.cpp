@@ -313,52 +313,54 @@ int PixelGraphics::textHeight(std::string_view) const {
   return static_cast<int>(std::lround(units * strokeScale(text_.font, text_.size)));
 }
 
-void PixelGraphics::outTextXY(int x, int y, std::string_view text) {
-  const Clip clip = clipRect();
+void PixelGraphics::TextPlacement::toScreen(double along, double across, int& sx, int& sy) const {
+  if (vertical) {
+    sx = ox + static_cast<int>(std::lround(across));
+    sy = oy - static_cast<int>(std::lround(along));
+  } else {
+    sx = ox + static_cast<int>(std::lround(along));
+    sy = oy + static_cast<int>(std::lround(across));
+  }
+}
+
+PixelGraphics::TextPlacement PixelGraphics::placeText(int x, int y, std::string_view text) const {
+  TextPlacement at;
   const double width = textExtent(text);
   const double height = textHeight(text);
-  double dx0 = 0;
-  if (text_.horiz == HJustify::Centre) dx0 = -width / 2;
-  if (text_.horiz == HJustify::Right) dx0 = -width;
-  double dy0 = 0;  // from y to the top of the cell
-  if (text_.vert == VJustify::Centre) dy0 = -height / 2;
-  if (text_.vert == VJustify::Bottom) dy0 = -height;
-  const int ox = x + view_.left, oy = y + view_.top;
-  const bool vertical = text_.direction == 1;
-  // Offsets along and across the text to screen pixels; vertical text
-  // reads upwards.
-  auto toScreen = [&](double along, double across, int& sx, int& sy) {
-    if (vertical) {
-      sx = ox + static_cast<int>(std::lround(across));
-      sy = oy - static_cast<int>(std::lround(along));
-    } else {
-      sx = ox + static_cast<int>(std::lround(along));
-      sy = oy + static_cast<int>(std::lround(across));
-    }
-  };
+  if (text_.horiz == HJustify::Centre) at.dx0 = -width / 2;
+  if (text_.horiz == HJustify::Right) at.dx0 = -width;
+  if (text_.vert == VJustify::Centre) at.dy0 = -height / 2;
+  if (text_.vert == VJustify::Bottom) at.dy0 = -height;
+  at.ox = x + view_.left;
+  at.oy = y + view_.top;
+  at.vertical = text_.direction == 1;
+  return at;
+}
 
-  if (text_.font == Font::Default) {
-    const int s = text_.size;
-    // Rounded once so that every pixel of a glyph lands on the same grid.
-    const int left = static_cast<int>(std::lround(dx0)), top = static_cast<int>(std::lround(dy0));
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const std::uint8_t* glyph = vgaGlyph8(static_cast<std::uint8_t>(text[i]));
-      for (int row = 0; row < 8; ++row) {
-        for (int col = 0; col < 8; ++col) {
-          if (!(glyph[row] & (0x80u >> col))) continue;
-          for (int a = 0; a < s; ++a) {
-            for (int b = 0; b < s; ++b) {
-              int sx = 0, sy = 0;
-              toScreen(left + (static_cast<int>(i) * 8 + col) * s + a, top + row * s + b, sx, sy);
-              plot(sx, sy, colour_, clip);
-            }
+void PixelGraphics::drawBitmapText(const TextPlacement& at, std::string_view text, const Clip& clip) {
+  const int s = text_.size;
+  // Rounded once so that every pixel of a glyph lands on the same grid.
+  const int left = static_cast<int>(std::lround(at.dx0)), top = static_cast<int>(std::lround(at.dy0));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::uint8_t* glyph = vgaGlyph8(static_cast<std::uint8_t>(text[i]));
+    for (int row = 0; row < 8; ++row) {
+      for (int col = 0; col < 8; ++col) {
+        if (!(glyph[row] & (0x80u >> col))) continue;
+        // Each set bit is an s x s square.
+        const int along = left + (static_cast<int>(i) * 8 + col) * s, across = top + row * s;
+        for (int a = 0; a < s; ++a) {
+          for (int b = 0; b < s; ++b) {
+            int sx = 0, sy = 0;
+            at.toScreen(along + a, across + b, sx, sy);
+            plot(sx, sy, colour_, clip);
           }
         }
       }
     }
-    return;
   }
+}
 
+void PixelGraphics::drawStrokeText(const TextPlacement& at, std::string_view text, const Clip& clip) {
   const StrokeFontData& f = strokeFontData(text_.font);
   const double scale = strokeScale(text_.font, text_.size);
   const double xScale = scale * strokeWidthFactor(text_.font);
@@ -379,13 +381,22 @@ void PixelGraphics::outTextXY(int x, int y, std::string_view text) {
         continue;
       }
       int sx = 0, sy = 0;
-      toScreen(dx0 + (along + ux - g.left) * xScale, dy0 + (uy - cellTop) * scale, sx, sy);
+      at.toScreen(at.dx0 + (along + ux - g.left) * xScale, at.dy0 + (uy - cellTop) * scale, sx, sy);
       if (penDown) penLine(px, py, sx, sy, pen, clip);
       px = sx;
       py = sy;
       penDown = true;
     }
     along += g.right - g.left;
+  }
+}
+
+void PixelGraphics::outTextXY(int x, int y, std::string_view text) {
+  const TextPlacement at = placeText(x, y, text);
+  if (text_.font == Font::Default) {
+    drawBitmapText(at, text, clipRect());
+  } else {
+    drawStrokeText(at, text, clipRect());
   }
 }
 

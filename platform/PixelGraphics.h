@@ -90,6 +90,18 @@ class PixelGraphics final : public Graphics {
   void thinLine(int x1, int y1, int x2, int y2, std::uint16_t pattern, const Clip& clip);
   double textExtent(std::string_view text) const;  // width in pixels, unrounded
   void textLineFeed();
+  // Where a text's glyphs land: its top left corner relative to the
+  // drawing point, and offsets along and across the text as screen pixels
+  // (vertical text reads upwards).
+  struct TextPlacement {
+    double dx0 = 0, dy0 = 0;  // from the point to the text's top left corner
+    int ox = 0, oy = 0;       // the point on the screen
+    bool vertical = false;
+    void toScreen(double along, double across, int& sx, int& sy) const;
+  };
+  TextPlacement placeText(int x, int y, std::string_view text) const;
+  void drawBitmapText(const TextPlacement& at, std::string_view text, const Clip& clip);
+  void drawStrokeText(const TextPlacement& at, std::string_view text, const Clip& clip);
 
   std::vector<std::uint8_t> pixels_;
   int active_ = 0, visual_ = 0;
