@@ -94,6 +94,7 @@ make_folder() {
 manifest() {
   (cd "$1" && find . -mindepth 1 -printf '%P\t%y\t%m\t%s\t%l\n') | sort | while IFS=$'\t' read -r path type mode size link; do
     local sum=- robot=-
+    [ "$type" = d ] && size=-  # a folder's own size grows with its entries
     if [ "$type" = f ] && [ "$size" -le 1048576 ] && [ -r "$1/$path" ]; then
       sum="$(md5sum <"$1/$path" | cut -c1-32)"
       cmp -s -n 20 "$1/$path" <(printf 'Kelvors robot file\r\n') && robot=R
@@ -102,23 +103,34 @@ manifest() {
   done
 }
 
-# What changed that neither a save nor a printout may change.
+# What changed that neither a save nor a printout may change; what they
+# did change goes to $3, a line each.
 unexplained_changes() {
-  awk -F'\t' '
+  : >"$3"
+  awk -F'\t' -v saves="$3" '
     FNR == NR { before[$1] = $0; btype[$1] = $2; bmode[$1] = $3; bsize[$1] = $4; next }
     { after[$1] = $0; atype[$1] = $2; amode[$1] = $3; asize[$1] = $4; arobot[$1] = $7 }
     END {
       for (p in after) seen[p] = 1
       for (p in before) seen[p] = 1
       for (p in seen) {
-        if (before[p] == after[p]) continue
+        had = p in before
+        has = p in after
+        if (had && has && before[p] == after[p]) continue
         # A save: a whole robot file in the folder, of the usual mode or
         # of the file it replaced.
-        if (p ~ /^folder\/[^\/.][^\/]*\.[Kk][Ee][Ll]$/ && atype[p] == "f" && arobot[p] == "R" &&
-            (amode[p] == "644" || (btype[p] == "f" && amode[p] == bmode[p]))) continue
+        if (has && p ~ /^folder\/[^\/.][^\/]*\.[Kk][Ee][Ll]$/ && atype[p] == "f" && arobot[p] == "R" &&
+            (amode[p] == "644" || (had && btype[p] == "f" && amode[p] == bmode[p]))) {
+          print "save", p, had ? btype[p] : "new" >saves
+          continue
+        }
         # A printout: the printer file made or added to, never replaced.
-        if (p == "folder/KELVORS.PRN" && atype[p] == "f" && (!(p in before) || (btype[p] == "f" && asize[p] >= bsize[p]))) continue
-        printf "  %s\n    before: %s\n    after:  %s\n", p, (p in before) ? before[p] : "(none)", (p in after) ? after[p] : "(none)"
+        if (has && p == "folder/KELVORS.PRN" && atype[p] == "f" &&
+            (!had || (btype[p] == "f" && asize[p] + 0 >= bsize[p] + 0))) {
+          print "print", p >saves
+          continue
+        }
+        printf "  %s\n    before: %s\n    after:  %s\n", p, had ? before[p] : "(none)", has ? after[p] : "(none)"
       }
     }' "$1" "$2"
 }
@@ -156,11 +168,22 @@ make_script() {
         else if (r < 51) { print "F1"; count++ }
         else if (r < 55) { print "Alt-" pick("A B C D E F G H I J K L M N O P Q R S T U V W X Y Z S T"); count++ }
         else if (r < 62) { print pick("1 2 3 4 5"); count++ }
-        else if (r < 75) { print pick("l s c r e m o x y n p b f h + - Space"); count++ }
+        else if (r < 75) { print pick("l s c r e m o x y n p f f h + - Space"); count++ }
         else if (r < 80) { print "text " typed(1); count++ }
-        else if (r < 88) { s = pick(names); print "text " s; print "Enter"; count += length(s) + 1 }
-        else if (r < 91) { n = 10 + int(rand() * 60); print "text " typed(n); count += n }
-        else { print pick("y n Y N"); count++ }
+        else if (r < 85) { s = pick(names); print "text " s; print "Enter"; count += length(s) + 1 }
+        else if (r < 88) { n = 10 + int(rand() * 60); print "text " typed(n); count += n }
+        else if (r < 89) { print pick("y n Y N"); count++ }
+        # Out of a battle (its abort question) and back to the factory.
+        else if (r < 90) { print "Esc"; print "y"; print "f"; count += 3 }
+        # Whole factory commands now and then, so that robots get the
+        # hostile names, are saved over them and are printed.
+        else if (r < 93) { s = pick(names); print "r"; print pick("1 2 3 4 5"); print "text " s; print "Enter"; count += length(s) + 3 }
+        else if (r < 96) { print "s"; print pick("1 2 3 4 5"); print pick("y y n Enter"); count += 3 }
+        else if (r < 98) { s = pick(names); print "l"; print "text " s; print "Enter"; print "Space"; count += length(s) + 3 }
+        else {
+          print "e"; print pick("1 2 3 4 5"); print "text " pick("qmd x"); print "Enter"
+          print "Up"; print "Up"; print "Enter"; print "Space"; count += 10
+        }
       }
     }'
 }
@@ -187,7 +210,7 @@ play() {
   esac
   [ -s "$here/stderr" ] && report+="wrote to standard error:"$'\n'"$(head -c 4000 "$here/stderr")"$'\n'
   local changes
-  changes="$(unexplained_changes "$here/before" "$here/after")"
+  changes="$(unexplained_changes "$here/before" "$here/after" "$here/saves")"
   [ -n "$changes" ] && report+="changed on disk:"$'\n'"$changes"$'\n'
   if [ -n "$report" ]; then
     printf 'seed %s:\n%s' "$seed" "$report" >"$here/result"
@@ -206,6 +229,9 @@ start=$(date +%s)
 found=0
 total_keys=0
 to_end=0
+saved=0
+over=0
+printed=0
 for ((seed = first; seed < first + scripts; seed += jobs)); do
   batch=()
   for ((s = seed; s < seed + jobs && s < first + scripts; ++s)); do
@@ -216,6 +242,9 @@ for ((seed = first; seed < first + scripts; seed += jobs)); do
   for s in "${batch[@]}"; do
     total_keys=$((total_keys + $(grep -v '^wait ' "$work/s$s/keys" | awk '/^text / { n += length($0) - 5; next } { n++ } END { print n }')))
     [ "$(cat "$work/s$s/status")" = 3 ] && to_end=$((to_end + 1))
+    saved=$((saved + $(grep -c '^save ' "$work/s$s/saves" || true)))
+    over=$((over + $(grep -c '^save .* [lp]$' "$work/s$s/saves" || true)))
+    printed=$((printed + $(grep -c '^print ' "$work/s$s/saves" || true)))
     if [ "$(cat "$work/s$s/result")" != ok ]; then
       cat "$work/s$s/result" >&2
       found=$((found + 1))
@@ -225,5 +254,6 @@ for ((seed = first; seed < first + scripts; seed += jobs)); do
 done
 seconds=$(($(date +%s) - start))
 echo "monkey: $scripts scripts (seeds $first..$((first + scripts - 1))), $total_keys keys, ${seconds} s;" \
-  "$to_end played to their end, $((scripts - to_end)) quit or stopped early; $found with findings"
+  "$to_end played to their end, $((scripts - to_end)) quit or stopped early;" \
+  "$saved robot files saved ($over over a pipe or a link), $printed printer files written; $found with findings"
 [ "$found" -eq 0 ] || { echo "monkey: findings kept in $findings_dir" >&2; exit 1; }
