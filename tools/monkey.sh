@@ -42,7 +42,9 @@ export LC_ALL=C
 umask 022
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/kelvors-monkey.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+# Stopped early, it still takes its games and its scratch folders along.
+trap 'kill $(jobs -p) 2>/dev/null; wait; chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 
 # Robot files, made once from the sample robots; one in lower case, since
 # names meet whatever their case.
