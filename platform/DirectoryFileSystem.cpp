@@ -162,9 +162,10 @@ bool DirectoryFileSystem::writeAtomic(std::string_view name, std::string_view co
 
   // A file that exists keeps its permissions; a new one gets the usual ones
   // (the process umask applies through open()), also where it takes the
-  // place of a pipe, a device or a link to one, whose modes are no file's.
+  // place of a pipe, a device or a link: the link itself is replaced, and
+  // the mode of whatever it led to is no concern of the new file.
   struct stat old {};
-  const bool hadOld = found && ::stat(targetPath.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool hadOld = found && ::lstat(targetPath.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
   fs::path tempPath;
   int fd = -1;

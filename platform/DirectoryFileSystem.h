@@ -52,7 +52,8 @@ class DirectoryFileSystem final : public FileSystem {
   // Writes a temporary file beside the target, flushes it to the disk and
   // renames it over the file `name` resolves to (or `name` itself when there
   // is none), so the old file stays whole until the new one is complete.
-  // The new file keeps the permissions of the regular file it replaces;
+  // The new file keeps the permissions of the regular file it replaces (not
+  // of one a link it replaces led to);
   // otherwise it gets the usual ones (0644 less the umask), whatever stood
   // under the name before.
   bool writeAtomic(std::string_view name, std::string_view content) override;

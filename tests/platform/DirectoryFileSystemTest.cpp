@@ -159,9 +159,11 @@ TEST_F(DirectoryFileSystemTest, WhatANameStandsForAndWhatAWriteMakesOfIt) {
   }
 
   // Written over, each becomes a file of the usual mode, whatever mode the
-  // thing it replaced had (the device behind a link is writable by all).
+  // thing it replaced had (the device behind a link is writable by all, the
+  // file behind the other only by its owner); the link's file stays.
+  fs::permissions(folder / "Tank.KEL", fs::perms::owner_read | fs::perms::owner_write);
   const mode_t mask = ::umask(022);
-  for (const char* name : {"Pipe.KEL", "Null.KEL", "Gone.KEL"}) {
+  for (const char* name : {"Pipe.KEL", "Null.KEL", "Gone.KEL", "Link.KEL"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(files.writeAtomic(name, "robot"));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / name)));
