@@ -120,8 +120,9 @@ unexplained_changes() {
         has = p in after
         if (had && has && before[p] == after[p]) continue
         # A save: a whole robot file in the folder, of the usual mode or
-        # of the file it replaced.
-        if (has && p ~ /^folder\/[^\/.][^\/]*\.[Kk][Ee][Ll]$/ && atype[p] == "f" && arobot[p] == "R" &&
+        # of the file it replaced. A robot may be named ".X"; the temporary
+        # files of a save end in ".tmpPID-N", never in ".KEL".
+        if (has && p ~ /^folder\/[^\/]+\.[Kk][Ee][Ll]$/ && atype[p] == "f" && arobot[p] == "R" &&
             (amode[p] == "644" || (had && btype[p] == "f" && amode[p] == bmode[p]))) {
           print "save", p, had ? btype[p] : "new" >saves
           continue
