@@ -43,7 +43,8 @@ umask 022
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/kelvors-monkey.XXXXXX")"
 # Stopped early, it still takes its games and its scratch folders along.
-trap 'kill $(jobs -p) 2>/dev/null; wait; chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
+# (Every step may fail without ending the trap early under set -e.)
+trap 'kill $(jobs -p) 2>/dev/null || true; wait || true; chmod -R u+rwX "$work" 2>/dev/null || true; rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 
 # Robot files, made once from the sample robots; one in lower case, since
