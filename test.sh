@@ -19,3 +19,6 @@ tools/deb.sh
 # found, so that a reader or the language crashing on a known input fails
 # here.
 tools/fuzz.sh --all 20
+# A short round of the monkey: random key scripts through the whole game in
+# a folder of files that fight back (tools/monkey.sh; docs/hostile-files.md).
+KELVORS_MONKEY_JOBS="$jobs" tools/monkey.sh 6 1200

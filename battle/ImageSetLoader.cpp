@@ -19,9 +19,11 @@ std::size_t pixelByte(int x, int y, int plane) {
 }  // namespace
 
 ImageLoadResult loadImageSet(const FileSystem& files, ImageSet& images) {
-  const std::optional<std::string> content = files.readAll(ImageSetFileName);
-  if (!content) return ImageLoadResult::Missing;
-  const std::string& bytes = *content;
+  // Nothing past the last record is used, so nothing past it is read,
+  // however big the file.
+  const FileRead content = files.readStart(ImageSetFileName, std::size_t{ImageRecordSize} * ImageCount);
+  if (content.status != ReadStatus::Ok) return ImageLoadResult::Missing;
+  const std::string& bytes = content.bytes;
   // The old loader stopped only at a record of which no byte arrived, so
   // everything up to the first byte of the last record must be present.
   constexpr std::size_t lastRecordStart = std::size_t{ImageRecordSize} * (ImageCount - 1);

@@ -137,7 +137,16 @@ void saveCommand(Game& g) {
   const std::optional<int> slot = askSlot(g, "Which one to save? (1,2,3,4,5) ");
   if (!slot) return;
   // An empty slot is saved like any other, as "None".
-  if (fileExists(g, robotFileName(robotAt(g, *slot).name))) {
+  const std::string fileName = robotFileName(robotAt(g, *slot).name);
+  // Whatever stands under the name is asked about before it is replaced:
+  // a file that cannot be read, a named pipe, a link to a device or to
+  // nothing. Only a folder is never replaced by a file.
+  const EntryKind there = g.io.files.entryKind(fileName);
+  if (there == EntryKind::Folder) {
+    reportWriteError(g, *slot);
+    return;
+  }
+  if (there != EntryKind::None || fileExists(g, fileName)) {
     centreLine(g.io.console, "That file already exists.");
     centreLine(g.io.console, "Do you want to overwrite it? (Y/N)");
     const std::uint8_t answer = takeKey(g.io.keyboard);

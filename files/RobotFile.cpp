@@ -14,17 +14,25 @@ constexpr char EndOfFileMark = '\x1A';
 
 // Reads a text file the way the old text-file routines did: a line ends at
 // CR LF (a lone CR or LF is taken as well), a Ctrl-Z ends the file, and a
-// line longer than wanted is cut, its rest skipped.
+// line longer than wanted is cut, its rest skipped. A line that runs past
+// `bound` is not skipped to its end: the reader stops there and says so.
 class LineReader {
  public:
   explicit LineReader(std::string_view bytes) : bytes_(bytes) {}
 
   bool atEnd() const { return pos_ >= bytes_.size() || bytes_[pos_] == EndOfFileMark; }
+  bool overlong() const { return overlong_; }
 
-  std::string readLine(std::size_t max) {
+  std::string readLine(std::size_t max, std::size_t bound = RobotFileLineBound) {
     std::string line;
+    std::size_t length = 0;
     while (!atEnd() && bytes_[pos_] != '\r' && bytes_[pos_] != '\n') {
+      if (length == bound) {
+        overlong_ = true;
+        return line;
+      }
       if (line.size() < max) line.push_back(bytes_[pos_]);
+      ++length;
       ++pos_;
     }
     if (pos_ < bytes_.size() && bytes_[pos_] == '\r') ++pos_;
@@ -35,6 +43,7 @@ class LineReader {
  private:
   std::string_view bytes_;
   std::size_t pos_ = 0;
+  bool overlong_ = false;
 };
 
 std::uint16_t rotateLeft(std::uint16_t v, int n) { return static_cast<std::uint16_t>((v << n) | (v >> (16 - n))); }
@@ -173,31 +182,35 @@ RobotFileResult parseRobotFile(std::string_view bytes, ProgramReading reading) {
   const std::size_t lineMax = whole ? std::string::npos : LineMax;
   const std::size_t lineCount = whole ? std::string::npos : static_cast<std::size_t>(ProgramLines);
   RobotFileResult result;
+  auto badFormat = [&result] {
+    result.status = LoadStatus::BadFormat;
+    result.data = RobotFileData{};
+    return result;
+  };
   LineReader in(bytes);
   in.readLine(HeaderMax);
 
   std::array<std::int16_t, RobotFileAttributes + 1> numbers{};
   for (auto& n : numbers) {
-    if (in.atEnd()) {
-      result.status = LoadStatus::BadFormat;
-      return result;
-    }
+    if (in.atEnd() || in.overlong()) return badFormat();
     n = convertNumber(in.readLine(NumberLineMax));
   }
+  if (in.overlong()) return badFormat();
   RobotFileData& d = result.data;
   for (std::size_t i = 0; i < PartsOf<RobotFileData>.size(); ++i) d.*PartsOf<RobotFileData>[i].field = numbers[i];
   const std::int16_t stored = numbers[RobotFileAttributes];
-  if (integrityNumber(d.attributes()) != stored) {
-    result.status = LoadStatus::BadFormat;
-    result.data = RobotFileData{};
-    return result;
-  }
+  if (integrityNumber(d.attributes()) != stored) return badFormat();
 
   const auto unscramble = static_cast<std::uint8_t>(256 - scrambleKey(stored));
   d.password = scrambleText(in.readLine(PasswordMax), unscramble);
-  while (!in.atEnd() && d.program.size() < lineCount) {
-    d.program.push_back(scrambleText(in.readLine(lineMax), unscramble));
+  while (!in.atEnd() && !in.overlong() && d.program.size() < lineCount) {
+    // Lines past the hundredth, read only for the checker, are not lines
+    // the game reads, so they are not held to the bound.
+    const bool gameReadsIt = d.program.size() < static_cast<std::size_t>(ProgramLines);
+    d.program.push_back(
+        scrambleText(in.readLine(lineMax, gameReadsIt ? RobotFileLineBound : std::string::npos), unscramble));
   }
+  if (in.overlong()) return badFormat();
   return result;
 }
 

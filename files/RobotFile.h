@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,18 @@ inline constexpr std::string_view RobotFileExtension = ".KEL";
 inline constexpr std::string_view RobotFileHeader = "Kelvors robot file";
 // The attributes are the nine parts of core/Parts.h, in their order.
 inline constexpr int RobotFileAttributes = PartCount;
+
+// The longest line the reader takes from a robot file, long lines being
+// cut to what it keeps anyway: far beyond what the writer ever writes (255
+// characters), and hand-edited lines up to it load as before. A longer line
+// makes the file no robot file ("Bad file format!").
+inline constexpr std::size_t RobotFileLineBound = 4096;
+// All the reader ever looks at: the header, the ten numbers, the password
+// and the program lines, each within the bound and its CR LF. Nothing past
+// these bytes can change a load's outcome, so no more is read whatever the
+// size of the file.
+inline constexpr std::size_t RobotFileReadLimit =
+    static_cast<std::size_t>(1 + RobotFileAttributes + 1 + 1 + ProgramLines) * (RobotFileLineBound + 2);
 
 enum class LoadStatus : std::uint8_t { Ok, NotFound, BadFormat, WrongFormat };
 
@@ -87,8 +100,11 @@ enum class ProgramReading : std::uint8_t { AsGame, AsWritten };
 // Reads the bytes of a robot file as the game's reader does: long lines are
 // cut (9 characters for numbers, 255 for the password, 40 for program
 // lines), at most 100 program lines are taken, and the integrity number
-// must match. Never gives NotFound. With ProgramReading::AsWritten the
-// program lines are taken whole and past the hundredth.
+// must match. A line the reader takes that is longer than
+// RobotFileLineBound gives BadFormat, so the outcome depends only on the
+// first RobotFileReadLimit bytes. Never gives NotFound. With
+// ProgramReading::AsWritten the program lines are taken whole and past the
+// hundredth.
 RobotFileResult parseRobotFile(std::string_view bytes, ProgramReading reading = ProgramReading::AsGame);
 
 // Puts a read file into a record: the nine attributes, the password and the

@@ -37,13 +37,20 @@ RobotFileResult readRobotFile(const FileSystem& files, std::string_view fileName
     result.status = LoadStatus::NotFound;
     return result;
   }
-  const auto bytes = files.readAll(fileName);
-  // The file was opened but could not be read through.
-  if (!bytes) {
+  // Only as much as a robot file can hold is read: a huge file is decided
+  // on from its start, in the same time and memory as any other.
+  FileRead read = files.readStart(fileName, RobotFileReadLimit);
+  if (read.status == ReadStatus::NotFound) {
+    result.status = LoadStatus::NotFound;
+    return result;
+  }
+  // The file was opened but a read failed (a bad disk, a file of the
+  // system that cannot be read like one).
+  if (read.status == ReadStatus::Failed) {
     result.status = LoadStatus::WrongFormat;
     return result;
   }
-  return parseRobotFile(*bytes);
+  return parseRobotFile(read.bytes);
 }
 
 bool writeRobotData(FileSystem& files, std::string_view robotName, const RobotFileData& data) {

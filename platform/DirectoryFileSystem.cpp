@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
 
 namespace kelvors {
@@ -45,6 +42,44 @@ bool writeAll(FileCalls& calls, int fd, std::string_view content) {
     left -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// Opens a regular file for reading. O_NONBLOCK keeps the open itself from
+// waiting on a named pipe that took the file's place since it was found;
+// it changes nothing for a regular file.
+int openRegularFile(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Reads from `fd` until the end of the file or `limit` bytes, in blocks, so
+// that memory grows only with what is actually there.
+FileRead readUpTo(int fd, std::size_t limit) {
+  constexpr std::size_t Block = 64 * 1024;
+  FileRead result{ReadStatus::Ok, {}};
+  while (result.bytes.size() < limit) {
+    const std::size_t had = result.bytes.size();
+    const std::size_t want = std::min(Block, limit - had);
+    result.bytes.resize(had + want);
+    const ssize_t n = ::read(fd, result.bytes.data() + had, want);
+    if (n < 0 && errno == EINTR) {
+      result.bytes.resize(had);
+      continue;
+    }
+    if (n <= 0) {
+      result.bytes.resize(had);
+      if (n < 0) return {ReadStatus::Failed, {}};
+      break;
+    }
+    result.bytes.resize(had + static_cast<std::size_t>(n));
+  }
+  return result;
 }
 
 FileCalls& systemCalls() {
@@ -89,38 +124,54 @@ std::optional<std::string> DirectoryFileSystem::resolve(std::string_view name) c
 bool DirectoryFileSystem::readable(std::string_view name) const {
   const auto found = resolve(name);
   if (!found) return false;
-  const int fd = ::open((folder_ / *found).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openRegularFile(folder_ / *found);
   if (fd < 0) return false;
   ::close(fd);
   return true;
 }
 
 std::optional<std::string> DirectoryFileSystem::readAll(std::string_view name) const {
+  FileRead read = readStart(name, std::string::npos);
+  if (read.status != ReadStatus::Ok) return std::nullopt;
+  return std::move(read.bytes);
+}
+
+FileRead DirectoryFileSystem::readStart(std::string_view name, std::size_t limit) const {
   const auto found = resolve(name);
-  if (!found) return std::nullopt;
-  std::ifstream in(folder_ / *found, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(buffer).str();
+  if (!found) return {};
+  const int fd = openRegularFile(folder_ / *found);
+  if (fd < 0) return {};
+  FileRead read = readUpTo(fd, limit);
+  ::close(fd);
+  return read;
+}
+
+EntryKind DirectoryFileSystem::entryKind(std::string_view name) const {
+  if (!isPlainFileName(name)) return EntryKind::None;
+  if (resolve(name)) return EntryKind::File;
+  struct stat st {};
+  if (::lstat((folder_ / std::string(name)).c_str(), &st) != 0) return EntryKind::None;
+  return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
 }
 
 bool DirectoryFileSystem::writeAtomic(std::string_view name, std::string_view content) {
   if (!isPlainFileName(name)) return false;
-  const std::string target = resolve(name).value_or(std::string(name));
+  const std::optional<std::string> found = resolve(name);
+  const std::string target = found.value_or(std::string(name));
   const fs::path targetPath = folder_ / target;
 
   // A file that exists keeps its permissions; a new one gets the usual ones
-  // (the process umask applies through open()).
+  // (the process umask applies through open()), also where it takes the
+  // place of a pipe, a device or a link: the link itself is replaced, and
+  // the mode of whatever it led to is no concern of the new file.
   struct stat old {};
-  const bool hadOld = ::stat(targetPath.c_str(), &old) == 0;
+  const bool hadOld = found && ::lstat(targetPath.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
   fs::path tempPath;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     tempPath = folder_ / ("." + target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter_++));
-    fd = calls_->open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = calls_->open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;

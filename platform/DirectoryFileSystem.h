@@ -40,11 +40,22 @@ class DirectoryFileSystem final : public FileSystem {
   // Only regular files (or links to them) are found; a name that is not a
   // plain file name is never found.
   std::optional<std::string> resolve(std::string_view name) const override;
+  // Files are opened without ever waiting: a named pipe or a device put in
+  // a file's place is refused rather than waited on.
   bool readable(std::string_view name) const override;
+  // Nothing when the file cannot be opened or a read fails.
   std::optional<std::string> readAll(std::string_view name) const override;
+  FileRead readStart(std::string_view name, std::size_t limit) const override;
+  // Looks at the entry itself: a link is Other unless it leads to a regular
+  // file, which resolve finds.
+  EntryKind entryKind(std::string_view name) const override;
   // Writes a temporary file beside the target, flushes it to the disk and
   // renames it over the file `name` resolves to (or `name` itself when there
   // is none), so the old file stays whole until the new one is complete.
+  // The new file keeps the permissions of the regular file it replaces (not
+  // of one a link it replaces led to);
+  // otherwise it gets the usual ones (0644 less the umask), whatever stood
+  // under the name before.
   bool writeAtomic(std::string_view name, std::string_view content) override;
   // Every entry of the folder whose name matches, sorted by name.
   std::vector<std::string> list(std::string_view pattern) const override;

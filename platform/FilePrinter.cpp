@@ -1,21 +1,110 @@
 #include "platform/FilePrinter.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+
 namespace kelvors {
 
-FilePrinter::~FilePrinter() {
-  if (file_ != nullptr) std::fclose(file_);
+namespace {
+
+// A named pipe whose reader went away answers a write with SIGPIPE, which
+// would end the program. The signal is held back for the write and taken
+// off again if the write raised it, so the write fails with EPIPE instead.
+class PipeSignalHeld {
+ public:
+  PipeSignalHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigemptyset(&pending);
+    wasPending_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    sigprocmask(SIG_BLOCK, &pipe_, &old_);
+  }
+  ~PipeSignalHeld() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (!wasPending_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{0, 0};
+      sigtimedwait(&pipe_, nullptr, &now);
+    }
+    sigprocmask(SIG_SETMASK, &old_, nullptr);
+  }
+  PipeSignalHeld(const PipeSignalHeld&) = delete;
+  PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+ private:
+  sigset_t pipe_;
+  sigset_t old_;
+  bool wasPending_ = false;
+};
+
+// A printer's port, a spooler's pipe or a plain file; never a folder, a
+// socket or anything else that merely opened.
+bool canPrintTo(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  return S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode);
+}
+
+}  // namespace
+
+FilePrinter::~FilePrinter() { close(); }
+
+void FilePrinter::close() const {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 bool FilePrinter::ready() const {
-  if (file_ == nullptr) file_ = std::fopen(path_.c_str(), "ab");
-  return file_ != nullptr;
+  if (fd_ >= 0) return true;
+  // O_NONBLOCK: opening a named pipe nobody reads fails at once (ENXIO)
+  // instead of waiting for a reader; a folder fails with EISDIR. A link is
+  // followed: pointing the printer file at a device is a set-up.
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) return false;
+  if (!canPrintTo(fd)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
 }
 
 bool FilePrinter::write(std::string_view text) {
   if (!ready()) return false;
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) return false;
-  // Each write reaches the file at once, as a line printer would print it.
-  return std::fflush(file_) == 0;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(writeTimeoutMs_);
+  const PipeSignalHeld held;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // The printer is busy: wait, without spinning, until it takes more
+      // or the time for this write is up.
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left > 0) {
+        pollfd p{fd_, POLLOUT, 0};
+        const int r = ::poll(&p, 1, static_cast<int>(left));
+        // A hung-up or broken printer is not waited on again.
+        if ((r > 0 && (p.revents & POLLOUT) != 0) || (r < 0 && errno == EINTR)) continue;
+      }
+    }
+    close();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace kelvors

@@ -3,13 +3,30 @@
 // control character never leaves the folder and is simply not found.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kelvors {
+
+// The outcome of reading a file: found and read, not there (or not to be
+// opened), or opened but broken off by a read error.
+enum class ReadStatus : std::uint8_t { Ok, NotFound, Failed };
+
+struct FileRead {
+  ReadStatus status = ReadStatus::NotFound;
+  std::string bytes;
+};
+
+// What a name stands for in the folder: nothing, a file the game can use,
+// a folder, or anything else (a named pipe, a device, a link to one of
+// them or to nothing).
+enum class EntryKind : std::uint8_t { None, File, Folder, Other };
 
 class FileSystem {
  public:
@@ -23,6 +40,18 @@ class FileSystem {
   virtual bool readable(std::string_view name) const { return exists(name); }
   // The whole file, or nothing when it cannot be opened or read.
   virtual std::optional<std::string> readAll(std::string_view name) const = 0;
+  // The file's first `limit` bytes (all of it when it is shorter); what
+  // lies beyond them is never read, whatever the file's size.
+  virtual FileRead readStart(std::string_view name, std::size_t limit) const {
+    if (!exists(name)) return {};
+    std::optional<std::string> all = readAll(name);
+    if (!all) return {ReadStatus::Failed, {}};
+    all->resize(std::min(all->size(), limit));
+    return {ReadStatus::Ok, std::move(*all)};
+  }
+  // What the name stands for: a file as resolve finds it, else whatever
+  // stands under exactly that name, which a write would replace.
+  virtual EntryKind entryKind(std::string_view name) const { return exists(name) ? EntryKind::File : EntryKind::None; }
   // Replaces the file (matched as by resolve, else created as named) through
   // a temporary file and a rename, so a failure never leaves it half
   // written. False when anything failed.
@@ -42,8 +71,10 @@ bool matchesPattern(std::string_view name, std::string_view pattern);
 class Printer {
  public:
   virtual ~Printer() = default;
+  // Never waits: a printer that would keep the game waiting is not ready.
   virtual bool ready() const = 0;
-  // Passes the text on unchanged; false when the printer failed.
+  // Passes the text on unchanged; false when the printer failed or did not
+  // take the text in reasonable time.
   virtual bool write(std::string_view text) = 0;
 };
 

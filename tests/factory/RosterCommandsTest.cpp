@@ -1,6 +1,7 @@
 #include "factory/RosterCommands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <vector>
@@ -153,6 +154,62 @@ TEST_F(RosterCommands, RobotNamesNeverReachOutsideTheFolder) {
   EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "OUTSID.KEL"));
   EXPECT_EQ(slot(0).inUse, 1) << "the robot stays";
   std::filesystem::remove(outside);
+}
+
+TEST_F(RosterCommands, WhatStandsUnderTheNameIsAskedAboutAndAFolderIsNeverReplaced) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(::mkfifo((folder / "PIPE.KEL").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", folder / "NULL.KEL");
+  fs::create_symlink("nowhere", folder / "GONE.KEL");
+  put("LOCKED.KEL", "mine");
+  fs::permissions(folder / "LOCKED.KEL", fs::perms::none);
+  applyRobotFile(robot(7), slot(0));
+  // The listing takes a waiting key at each name it shows.
+  auto answer = [this](std::initializer_list<int> keys) {
+    for (std::size_t i = 0; i < robotFileNames(files).size(); ++i) press({'x'});
+    press(keys);
+  };
+
+  const mode_t mask = ::umask(022);
+  for (const char* name : {"PIPE", "NULL", "GONE", "LOCKED"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = folder / (std::string(name) + ".KEL");
+    const fs::file_type before = fs::symlink_status(path).type();
+    slot(0).name = name;
+
+    // "n" leaves it as it was.
+    console.clrScr();
+    answer({'1', 'n'});
+    saveCommand(game);
+    EXPECT_TRUE(idle());
+    EXPECT_NE(screenText().find("That file already exists."), std::string::npos) << screenText();
+    EXPECT_EQ(fs::symlink_status(path).type(), before);
+
+    // Any other key replaces it by the robot's file, of the usual mode.
+    answer({'1', 'y'});
+    saveCommand(game);
+    EXPECT_TRUE(idle());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_EQ(get(std::string(name) + ".KEL"), formatRobotFile(slot(0)));
+    if (std::string(name) != "LOCKED") {
+      EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    }
+  }
+  ::umask(mask);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+  // A folder is refused before anything is asked or written.
+  fs::create_directory(folder / "DIR.KEL");
+  slot(0).name = "DIR";
+  console.clrScr();
+  answer({'1', ' '});
+  saveCommand(game);
+  EXPECT_TRUE(idle());
+  EXPECT_EQ(screenText().find("That file already exists."), std::string::npos);
+  EXPECT_NE(screenText().find("Could not save DIR.KEL!"), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(folder / "DIR.KEL"));
+  EXPECT_TRUE(fs::is_empty(folder / "DIR.KEL"));
 }
 
 }  // namespace

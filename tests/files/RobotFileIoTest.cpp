@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/RobotFileIo.h"
@@ -175,6 +176,65 @@ TEST_F(RobotFileIo, AFileThatCannotBeOpenedIsNotFoundAndOneThatBreaksOffIsWrong)
     EXPECT_EQ(slot(2).inUse, 0);
     EXPECT_NE(screenText().find(c.message), std::string::npos) << screenText();
   }
+}
+
+// A folder of one enormous file, made up as it is read: the reader must ask
+// only for the start of it.
+class EnormousFile final : public FileSystem {
+ public:
+  EnormousFile(std::string start, char filler) : start_(std::move(start)), filler_(filler) {}
+  std::optional<std::string> resolve(std::string_view name) const override {
+    return matchesPattern(name, "HUGE.KEL") ? std::optional<std::string>("HUGE.KEL") : std::nullopt;
+  }
+  std::optional<std::string> readAll(std::string_view) const override {
+    ADD_FAILURE() << "the whole file was asked for";
+    return std::nullopt;
+  }
+  FileRead readStart(std::string_view name, std::size_t limit) const override {
+    asked.push_back(limit);
+    if (!resolve(name)) return {};
+    std::string bytes = start_.substr(0, limit);
+    bytes.resize(limit, filler_);
+    return {ReadStatus::Ok, std::move(bytes)};
+  }
+  bool writeAtomic(std::string_view, std::string_view) override { return false; }
+  std::vector<std::string> list(std::string_view) const override { return {"HUGE.KEL"}; }
+
+  mutable std::vector<std::size_t> asked;
+
+ private:
+  std::string start_;
+  char filler_;
+};
+
+TEST_F(RobotFileIo, AnEnormousFileIsDecidedOnFromItsStart) {
+  makeTank(1, "Tank");
+  EnormousFile zeros("", '\0');
+  EXPECT_EQ(readRobotFile(zeros, "Huge.KEL").status, LoadStatus::BadFormat);
+  EXPECT_EQ(zeros.asked, std::vector<std::size_t>{RobotFileReadLimit});
+
+  // A good robot with endless lines of junk behind it loads.
+  EnormousFile padded(formatRobotFile(slot(1)), '\n');
+  const RobotFileResult read = readRobotFile(padded, "huge.kel");
+  ASSERT_EQ(read.status, LoadStatus::Ok);
+  EXPECT_EQ(read.data.credits, 12);
+  EXPECT_EQ(read.data.program.size(), 100u);
+  EXPECT_EQ(read.data.program[3], "Fire");
+  EXPECT_EQ(padded.asked, std::vector<std::size_t>{RobotFileReadLimit});
+}
+
+TEST_F(RobotFileIo, AReadErrorAfterTheFileOpenedIsAWrongFormat) {
+  // The memory file of the process: it opens, but reading it at the start
+  // fails, as a failing disk would.
+  std::filesystem::create_symlink("/proc/self/mem", folder / "Memory.KEL");
+  EXPECT_TRUE(fileExists(game, "Memory"));
+  EXPECT_EQ(readRobotFile(files, "Memory.KEL").status, LoadStatus::WrongFormat);
+  slot(2).name = "Memory";
+  keyboard.arriving = {'k'};
+  loadRobotFile(game, 2);
+  EXPECT_EQ(slot(2).inUse, 0);
+  EXPECT_EQ(slot(2).name, "None");
+  EXPECT_NE(screenText().find("Wrong file format!"), std::string::npos) << screenText();
 }
 
 TEST_F(RobotFileIo, NamesThatWouldLeaveTheFolderAreNotFound) {

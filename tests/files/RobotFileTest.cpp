@@ -275,6 +275,64 @@ TEST(RobotFile, FileEndingEarlyOrEditedIsABadFormat) {
   EXPECT_NE(other.data.program[0], "Move");
 }
 
+TEST(RobotFile, ALineBeyondTheBoundIsNoRobotFileAndNothingPastTheLimitCounts) {
+  const RobotFileData d = sample();
+  const auto lines = splitCrLf(formatRobotFile(d));
+  const std::size_t bound = RobotFileLineBound;
+  // A line made as long as the bound keeps what the reader takes of it: a
+  // number line its first nine characters, so the number is written with
+  // leading zeros there.
+  auto stretch = [bound](std::string line, bool number) {
+    if (number) {
+      const bool negative = line[0] == '-';
+      const std::string digits = negative ? line.substr(1) : line;
+      line = (negative ? "-" : "") + std::string(8 - digits.size() + (negative ? 0 : 1), '0') + digits;
+    }
+    return line + std::string(bound - line.size(), number ? 'x' : ' ');
+  };
+  // Every line the reader takes may be as long as the bound, not longer:
+  // header, a number line, the password and a program line.
+  for (const std::size_t at : {std::size_t{0}, std::size_t{3}, std::size_t{11}, std::size_t{13}}) {
+    SCOPED_TRACE(at);
+    auto longest = lines;
+    longest[at] = stretch(longest[at], at >= 1 && at <= 10);
+    const auto parsed = parseRobotFile(fileOf(longest));
+    ASSERT_EQ(parsed.status, LoadStatus::Ok);
+    EXPECT_EQ(parsed.data.credits, d.credits);
+    auto over = longest;
+    over[at] += " ";
+    EXPECT_EQ(parseRobotFile(fileOf(over)).status, LoadStatus::BadFormat);
+    EXPECT_EQ(parseRobotFile(fileOf(over), ProgramReading::AsWritten).status, LoadStatus::BadFormat);
+  }
+
+  // The largest file the reader can need, and more behind it: the answer
+  // comes from the first RobotFileReadLimit bytes alone.
+  std::vector<std::string> full;
+  for (std::size_t i = 0; i < 12; ++i) full.push_back(stretch(lines[i], i >= 1 && i <= 10));
+  for (int j = 0; j < ProgramLines; ++j) full.push_back(stretch(lines[12], false));
+  const std::string biggest = fileOf(full);
+  ASSERT_EQ(biggest.size(), RobotFileReadLimit);
+  const std::vector<std::string> tails{"", std::string(100000, 'x'), std::string(100000, '\0'), "\r\n\r\n"};
+  for (const std::string& tail : tails) {
+    const auto whole = parseRobotFile(biggest + tail);
+    ASSERT_EQ(whole.status, LoadStatus::Ok);
+    EXPECT_EQ(whole.data.program.size(), 100u);
+    EXPECT_EQ(whole.data, parseRobotFile(std::string_view(biggest + tail).substr(0, RobotFileReadLimit)).data);
+  }
+  // A file that is one endless line is refused within the limit.
+  const std::string endless(3 * RobotFileReadLimit, '\0');
+  EXPECT_EQ(parseRobotFile(std::string_view(endless).substr(0, RobotFileReadLimit)).status, LoadStatus::BadFormat);
+  EXPECT_EQ(parseRobotFile(endless).status, LoadStatus::BadFormat);
+
+  // The checker's lines past the hundredth are not the game's and may be
+  // any length.
+  auto past = full;
+  past.push_back(std::string(2 * bound, 'Z'));
+  const auto written = parseRobotFile(fileOf(past), ProgramReading::AsWritten);
+  ASSERT_EQ(written.status, LoadStatus::Ok);
+  EXPECT_EQ(written.data.program.size(), 101u);
+}
+
 TEST(RobotFile, OtherLineEndsAndAnEndOfFileMarkAreRead) {
   const RobotFileData d = sample();
   std::string bytes = formatRobotFile(d);

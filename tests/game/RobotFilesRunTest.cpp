@@ -446,5 +446,46 @@ snap menu_back
   EXPECT_EQ(left, (std::vector<std::string>{"ALPHA.KEL", "kelvors.img"}));
 }
 
+TEST(RobotFilesRun, FilesThatFightBackAreRefusedWithTheirOwnMessage) {
+  const fs::path dir = prepareRun("hostile");
+  // A sparse file of 1 GiB, the memory file of the process (which opens but
+  // cannot be read), and a named pipe, each under a robot's name.
+  { std::ofstream(dir / "HUGE.KEL"); }
+  fs::resize_file(dir / "HUGE.KEL", std::uintmax_t{1} << 30);
+  fs::create_symlink("/proc/self/mem", dir / "MEMORY.KEL");
+  ASSERT_EQ(::mkfifo((dir / "PIPE.KEL").c_str(), 0644), 0);
+  const GameRun run = startGame(dir, std::string(ToFactory) + R"(l
+wait 100
+text HUGE
+Enter
+wait 200
+snap huge
+Space
+l
+wait 100
+text MEMORY
+Enter
+wait 200
+snap memory
+Space
+l
+wait 100
+text PIPE
+Enter
+wait 200
+snap pipe
+Space
+wait 200
+snap menu
+)");
+  EXPECT_EQ(run.exitCode, ScriptEndExitCode) << readFile(dir / "stderr.txt");
+  EXPECT_TRUE(run.shows("huge", "Bad file format!"));
+  EXPECT_TRUE(run.shows("memory", "Wrong file format!"));
+  EXPECT_TRUE(run.shows("pipe", "File not found!"));
+  EXPECT_EQ(rosterStrip(run, "menu"), (Names{"Computer", "None", "None", "None", "None"}));
+  EXPECT_EQ(fs::file_size(dir / "HUGE.KEL"), std::uintmax_t{1} << 30);
+  EXPECT_EQ(fs::symlink_status(dir / "PIPE.KEL").type(), fs::file_type::fifo);
+}
+
 }  // namespace
 }  // namespace kelvors

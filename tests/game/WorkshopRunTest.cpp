@@ -1,5 +1,7 @@
 // Robots made, programmed and printed in the real program, driven by key
 // scripts in the headless host.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -148,6 +150,16 @@ TEST(WorkshopRun, PrinterThatCannotBeOpenedIsNotReady) {
   ASSERT_EQ(run.exitCode, 3) << run.out;
   EXPECT_EQ(run.row("message", 23).find("║The printer isn't ready! "), 0u) << run.row("message", 23);
   EXPECT_FALSE(fs::exists(run.dir / "no-such-folder"));
+}
+
+TEST(WorkshopRun, PrinterThatIsAPipeNobodyReadsIsNotReadyAtOnce) {
+  // Opening it for writing the ordinary way would wait for a reader for
+  // ever.
+  const fs::path dir = prepareRun("printer_fifo");
+  ASSERT_EQ(::mkfifo((dir / "KELVORS.PRN").c_str(), 0644), 0);
+  const GameRun run = startGame(dir, PrintComputer);
+  ASSERT_EQ(run.exitCode, 3) << run.out;
+  EXPECT_EQ(run.row("message", 23).find("║The printer isn't ready! "), 0u) << run.row("message", 23);
 }
 
 TEST(WorkshopRun, PrinterThatFailsToWriteSaysPrinterError) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +129,71 @@ TEST_F(DirectoryFileSystemTest, AFailedWriteKeepsTheOldFileAndReportsIt) {
   DirectoryFileSystem gone(base / "no-such-folder");
   EXPECT_FALSE(gone.writeAtomic("a.kel", "data"));
   EXPECT_TRUE(gone.list("*.*").empty());
+}
+
+TEST_F(DirectoryFileSystemTest, WhatANameStandsForAndWhatAWriteMakesOfIt) {
+  put(folder / "Tank.KEL", "tank");
+  fs::create_directory(folder / "Dir.KEL");
+  ASSERT_EQ(::mkfifo((folder / "Pipe.KEL").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", folder / "Null.KEL");
+  fs::create_symlink("nowhere", folder / "Gone.KEL");
+  fs::create_symlink("Tank.KEL", folder / "Link.KEL");
+  DirectoryFileSystem files(folder);
+
+  struct Case {
+    const char* name;
+    EntryKind kind;
+  };
+  for (const Case& c :
+       {Case{"tank.kel", EntryKind::File}, Case{"Link.KEL", EntryKind::File}, Case{"Dir.KEL", EntryKind::Folder},
+        Case{"Pipe.KEL", EntryKind::Other}, Case{"Null.KEL", EntryKind::Other}, Case{"Gone.KEL", EntryKind::Other},
+        Case{"Missing.KEL", EntryKind::None}, Case{"../inside", EntryKind::None}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(files.entryKind(c.name), c.kind);
+  }
+  // Nothing but a regular file is read, and a pipe is never waited on.
+  for (const char* name : {"Pipe.KEL", "Null.KEL", "Gone.KEL", "Dir.KEL"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(files.readable(name));
+    EXPECT_EQ(files.readStart(name, 100).status, ReadStatus::NotFound);
+  }
+
+  // Written over, each becomes a file of the usual mode, whatever mode the
+  // thing it replaced had (the device behind a link is writable by all, the
+  // file behind the other only by its owner); the link's file stays.
+  fs::permissions(folder / "Tank.KEL", fs::perms::owner_read | fs::perms::owner_write);
+  const mode_t mask = ::umask(022);
+  for (const char* name : {"Pipe.KEL", "Null.KEL", "Gone.KEL", "Link.KEL"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(files.writeAtomic(name, "robot"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / name)));
+    EXPECT_EQ(get(folder / name), "robot");
+    EXPECT_EQ(fs::status(folder / name).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  }
+  ::umask(mask);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(get(folder / "Tank.KEL"), "tank");
+}
+
+TEST_F(DirectoryFileSystemTest, ReadingStopsAtTheLimitAndReportsAFailedRead) {
+  const std::string text(200000, 'k');
+  put(folder / "Big.KEL", text);
+  DirectoryFileSystem files(folder);
+  for (const std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{65536}, std::size_t{150001}}) {
+    const FileRead read = files.readStart("big.kel", limit);
+    EXPECT_EQ(read.status, ReadStatus::Ok);
+    EXPECT_EQ(read.bytes, text.substr(0, limit));
+  }
+  EXPECT_EQ(files.readStart("big.kel", 1000000).bytes, text);
+  EXPECT_EQ(files.readAll("big.kel").value_or(""), text);
+  EXPECT_EQ(files.readStart("none.kel", 10).status, ReadStatus::NotFound);
+
+  // The memory file of the process opens but cannot be read at its start.
+  fs::create_symlink("/proc/self/mem", folder / "Mem.KEL");
+  EXPECT_TRUE(files.readable("mem.kel"));
+  EXPECT_EQ(files.readStart("mem.kel", 100).status, ReadStatus::Failed);
+  EXPECT_FALSE(files.readAll("mem.kel").has_value());
 }
 
 // Whether the file can be opened, asked as a user without special rights:

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -300,6 +303,35 @@ TEST_F(HeadlessHostTest, PrinterFileAppearsOnlyWhenThePrinterIsAskedFor) {
   fs::create_directory(folder / "later");
   EXPECT_TRUE(later.ready());
   EXPECT_TRUE(later.write("x"));
+}
+
+TEST_F(HeadlessHostTest, PrinterNeverHangsOnWhatStandsInTheFilesPlace) {
+  const fs::path fifo = folder / "PIPE.PRN";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_directory(folder / "DIR.PRN");
+
+  // A pipe nobody reads and a folder are not ready, at once; a device is.
+  EXPECT_FALSE(FilePrinter(fifo).ready());
+  EXPECT_FALSE(FilePrinter(folder / "DIR.PRN").ready());
+  FilePrinter device("/dev/null");
+  EXPECT_TRUE(device.ready());
+  EXPECT_TRUE(device.write("Kelvor\r\n"));
+
+  // A pipe with a reader is a printer, until its reader stops reading: a
+  // write that is not taken in time fails, and one to a pipe whose reader
+  // went away fails too instead of ending the program.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  FilePrinter spooler(fifo, 50);
+  ASSERT_TRUE(spooler.ready());
+  EXPECT_TRUE(spooler.write("Kelvor\r\n"));
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 8);
+  EXPECT_FALSE(spooler.write(std::string(1 << 20, 'x')));  // more than the pipe holds
+  ASSERT_TRUE(spooler.ready());                            // opened afresh: the reader is still there
+  ::close(reader);
+  EXPECT_FALSE(spooler.write("lost\r\n"));
+  EXPECT_FALSE(spooler.ready());
 }
 
 }  // namespace
