@@ -1,8 +1,11 @@
 #include "app/MainLoop.h"
 
+#include <optional>
+
 #include "battle/Battle.h"
 #include "factory/RosterCommands.h"
 #include "factory/Workshop.h"
+#include "files/BattleRecord.h"
 #include "platform/Palette.h"
 #include "platform/Platform.h"
 #include "textui/KeyHelpers.h"
@@ -64,6 +67,8 @@ void factoryLoop(Game& g, MenuState& menu) {
 
 void runMainLoop(Game& g, Session& session) {
   MenuState menu;
+  std::optional<BattleRecord> record;
+  if (!g.state.settings.recordFile.empty()) record.emplace();
   for (;;) {
     g.state.flags.factoryRequested = false;
     runMainMenu(g, session);
@@ -72,7 +77,7 @@ void runMainLoop(Game& g, Session& session) {
       g.io.video.setMode(VideoMode::Graphics);
       continue;
     }
-    runBattle(g);
+    runBattle(g, record ? &*record : nullptr);
   }
 }
 

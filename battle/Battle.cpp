@@ -1,16 +1,13 @@
 #include "battle/Battle.h"
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "battle/ArenaSetup.h"
 #include "battle/BattleClock.h"
-#include "battle/BattleRecord.h"
 #include "battle/BattleScreen.h"
 #include "battle/Turn.h"
-#include "platform/DirectoryFileSystem.h"
 #include "platform/Platform.h"
 #include "textui/DialogBox.h"
 #include "textui/KeyHelpers.h"
@@ -50,6 +47,31 @@ class ScreenTurn final : public TurnListener {
   Game& g_;
 };
 
+}  // namespace
+
+void applyBattleKey(GameState& s) {
+  BattleState& b = s.battle;
+  switch (b.firstKey) {
+    case '+':
+      if (s.settings.turnDelay >= 5) s.settings.turnDelay -= 5;
+      break;
+    case '-':
+      if (s.settings.turnDelay <= 995) s.settings.turnDelay += 5;
+      break;
+    case 0:
+      if (b.secondKey == scan::AltS) s.settings.soundOn = !s.settings.soundOn;
+      if (b.secondKey == scan::AltT) s.settings.traceOn = !s.settings.traceOn;
+      break;
+    default:
+      break;
+  }
+  const std::int16_t last = (b.firstKey == 0 && b.secondKey != 0) ? static_cast<std::int16_t>(-b.secondKey)
+                                                                  : static_cast<std::int16_t>(b.firstKey);
+  for (Robot& robot : s.roster) robot.lastKey = last;
+}
+
+namespace {
+
 // One waiting key, if any: its command, and every robot's lastKey. True
 // when a key was read.
 bool handleKey(Game& g) {
@@ -70,34 +92,13 @@ bool handleKey(Game& g) {
       waitKey(io);
       io.graphics.setVisualPage(BattlePage);
       break;
-    case '+':
-      if (s.settings.turnDelay >= 5) s.settings.turnDelay -= 5;
-      break;
-    case '-':
-      if (s.settings.turnDelay <= 995) s.settings.turnDelay += 5;
-      break;
     case 0:
-      switch (b.secondKey) {
-        case scan::F1:
-          showDialogBox(g, DialogKind::BattleHelp);
-          break;
-        case scan::AltS:
-          s.settings.soundOn = !s.settings.soundOn;
-          break;
-        case scan::AltT:
-          s.settings.traceOn = !s.settings.traceOn;
-          break;
-        default:
-          break;
-      }
+      if (b.secondKey == scan::F1) showDialogBox(g, DialogKind::BattleHelp);
       break;
     default:
       break;
   }
-
-  const std::int16_t last = (b.firstKey == 0 && b.secondKey != 0) ? static_cast<std::int16_t>(-b.secondKey)
-                                                                  : static_cast<std::int16_t>(b.firstKey);
-  for (Robot& robot : s.roster) robot.lastKey = last;
+  applyBattleKey(s);
   return true;
 }
 
@@ -142,21 +143,18 @@ void endBattle(Game& g) {
 
 }  // namespace
 
-void runBattle(Game& g) {
-  std::optional<BattleRecord> record;
-  if (!g.state.settings.recordFile.empty()) record.emplace(g.state);
+void runBattle(Game& g, BattleListener* listener) {
+  if (listener) listener->battleStarts(g.state);
   startBattle(g);
   ScreenTurn screen(g);
   // Tested after whole turns only: a turn always runs to its end.
   while (g.state.flags.battleRunning) {
     runTurn(g, screen);
-    if (handleKey(g) && record) record->keyRead(g.state);
+    if (handleKey(g) && listener) listener->keyRead(g.state);
     g.io.clock.delay(g.state.settings.turnDelay);
     updateClock(g);
   }
-  if (record && !writeFileAtomic(g.state.settings.recordFile, record->finish(g.state))) {
-    g.io.out.write("Kelvors: the battle could not be kept in " + g.state.settings.recordFile + "\n");
-  }
+  if (listener) listener->battleEnded(g);
   endBattle(g);
 }
 

@@ -1,6 +1,7 @@
 #include "battle/Stepper.h"
 
 #include "battle/Actions.h"
+#include "battle/Battle.h"
 #include "battle/Turn.h"
 #include "language/Decoder.h"
 #include "language/Executor.h"
@@ -17,23 +18,7 @@ void applyKey(GameState& s, const BattleKey& k) {
   BattleState& b = s.battle;
   b.firstKey = k.first;
   if (k.first == 0) b.secondKey = k.second;
-  switch (k.first) {
-    case '+':
-      if (s.settings.turnDelay >= 5) s.settings.turnDelay -= 5;
-      break;
-    case '-':
-      if (s.settings.turnDelay <= 995) s.settings.turnDelay += 5;
-      break;
-    case 0:
-      if (b.secondKey == scan::AltS) s.settings.soundOn = !s.settings.soundOn;
-      if (b.secondKey == scan::AltT) s.settings.traceOn = !s.settings.traceOn;
-      break;
-    default:
-      break;
-  }
-  const std::int16_t last = (b.firstKey == 0 && b.secondKey != 0) ? static_cast<std::int16_t>(-b.secondKey)
-                                                                  : static_cast<std::int16_t>(b.firstKey);
-  for (Robot& robot : s.roster) robot.lastKey = last;
+  applyBattleKey(s);
 }
 
 }  // namespace

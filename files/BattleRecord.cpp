@@ -1,8 +1,12 @@
-#include "battle/BattleRecord.h"
+#include "files/BattleRecord.h"
+
+#include "platform/DirectoryFileSystem.h"
+#include "platform/Platform.h"
 
 namespace kelvors {
 
-BattleRecord::BattleRecord(const GameState& state) {
+void BattleRecord::battleStarts(const GameState& state) {
+  replay_ = Replay{};
   replay_.fromGame = true;
   replay_.barriers = state.settings.maxBarriers;
   replay_.soundOn = state.settings.soundOn;
@@ -27,6 +31,12 @@ std::string BattleRecord::finish(const GameState& state) {
   }
   replay_.maxTurns = battle.turns == 0 ? 1 : battle.turns;
   return formatReplay(replay_);
+}
+
+void BattleRecord::battleEnded(Game& g) {
+  const std::string& path = g.state.settings.recordFile;
+  if (!writeFileAtomic(path, finish(g.state)))
+    g.io.out.write("Kelvors: the battle could not be kept in " + path + "\n");
 }
 
 }  // namespace kelvors

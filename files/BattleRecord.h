@@ -6,18 +6,23 @@
 #include <cstdint>
 #include <string>
 
+#include "battle/Battle.h"
 #include "core/GameState.h"
 #include "files/ReplayFile.h"
 
 namespace kelvors {
 
-class BattleRecord {
+// Each battle replaces the one kept before: the viewer opens one battle a
+// file, and the robots may change in the factory between battles.
+class BattleRecord final : public BattleListener {
  public:
   // Before anything of the battle is placed.
-  explicit BattleRecord(const GameState& state);
+  void battleStarts(const GameState& state) override;
   // A key read at the end of the current turn.
-  void keyRead(const GameState& state);
-  // The battle is over; the replay of it.
+  void keyRead(const GameState& state) override;
+  // The battle is over: its replay goes to the settings' recordFile.
+  void battleEnded(Game& g) override;
+  // The replay of the battle as it stands.
   std::string finish(const GameState& state);
 
  private:
