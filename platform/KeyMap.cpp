@@ -36,9 +36,9 @@ constexpr std::array<CursorKey, 10> cursorKeys = {{
     {Id::Del, scan::Del, 0},
 }};
 
-}  // namespace
-
-MappedKey mapKeyPress(const KeyPress& key) {
+// Enter, Esc, Tab, Backspace and Pause: a code, or back-tab for Tab with a
+// modifier.
+MappedKey controlKey(const KeyPress& key) {
   switch (key.id) {
     case Id::Enter:
       return code(key.ctrl ? 10 : key::Enter);
@@ -51,39 +51,64 @@ MappedKey mapKeyPress(const KeyPress& key) {
       return key.shift || key.ctrl ? extended(scan::BackTab) : code(key::Tab);
     case Id::Backspace:
       return code(key.ctrl ? 127 : key::Backspace);
-    case Id::Pause:
+    default:  // Pause
       return key.ctrl ? MappedKey{Kind::Nothing, 0} : MappedKey{Kind::Text, 0};
-    case Id::Letter:
-      if (key.ch < 'a' || key.ch > 'z') return {};
-      if (key.alt) return extended(letterScan[static_cast<std::size_t>(key.ch - 'a')]);
-      if (key.ctrl) return code(static_cast<std::uint8_t>(key.ch - 'a' + 1));
-      return {};
-    case Id::Digit:
-      if (key.alt && key.ch >= '0' && key.ch <= '9') {
-        // Alt-1 .. Alt-9 are 120..128 and Alt-0 is 129.
-        return extended(static_cast<std::uint8_t>(key.ch == '0' ? 129 : 120 + (key.ch - '1')));
-      }
-      return {};
-    case Id::F11:
-      return extended(key.shift ? 135 : key.ctrl ? 137 : key.alt ? 139 : 133);
-    case Id::F12:
-      return extended(key.shift ? 136 : key.ctrl ? 138 : key.alt ? 140 : 134);
-    case Id::Other:
-      return {};
-    default:
-      break;
   }
-  if (key.id >= Id::F1 && key.id <= Id::F10) {
-    const auto n = static_cast<std::uint8_t>(static_cast<int>(key.id) - static_cast<int>(Id::F1));
-    if (key.alt) return extended(static_cast<std::uint8_t>(104 + n));
-    if (key.ctrl) return extended(static_cast<std::uint8_t>(94 + n));
-    if (key.shift) return extended(static_cast<std::uint8_t>(84 + n));
-    return extended(static_cast<std::uint8_t>(scan::F1 + n));
+}
+
+// Alt-letters give their scan code, Ctrl-letters 1 to 26; plain letters are
+// text.
+MappedKey letterKey(const KeyPress& key) {
+  if (key.ch < 'a' || key.ch > 'z') return {};
+  if (key.alt) return extended(letterScan[static_cast<std::size_t>(key.ch - 'a')]);
+  if (key.ctrl) return code(static_cast<std::uint8_t>(key.ch - 'a' + 1));
+  return {};
+}
+
+MappedKey digitKey(const KeyPress& key) {
+  if (!key.alt || key.ch < '0' || key.ch > '9') return {};
+  // Alt-1 .. Alt-9 are 120..128 and Alt-0 is 129.
+  return extended(static_cast<std::uint8_t>(key.ch == '0' ? 129 : 120 + (key.ch - '1')));
+}
+
+// F1..F10 run in blocks of ten per modifier; F11 and F12 came later and sit
+// in pairs above them, with the modifiers weighed in the other order.
+MappedKey functionKey(const KeyPress& key) {
+  const int n = static_cast<int>(key.id) - static_cast<int>(Id::F1);
+  if (n >= 10) {
+    const int base = key.shift ? 135 : key.ctrl ? 137 : key.alt ? 139 : 133;
+    return extended(static_cast<std::uint8_t>(base + (n - 10)));
   }
+  const int base = key.alt ? 104 : key.ctrl ? 94 : key.shift ? 84 : scan::F1;
+  return extended(static_cast<std::uint8_t>(base + n));
+}
+
+MappedKey cursorKey(const KeyPress& key) {
   for (const CursorKey& c : cursorKeys) {
     if (c.id == key.id) return extended(key.ctrl && c.ctrl != 0 ? c.ctrl : c.plain);
   }
   return {};
+}
+
+}  // namespace
+
+MappedKey mapKeyPress(const KeyPress& key) {
+  switch (key.id) {
+    case Id::Enter:
+    case Id::Esc:
+    case Id::Tab:
+    case Id::Backspace:
+    case Id::Pause:
+      return controlKey(key);
+    case Id::Letter:
+      return letterKey(key);
+    case Id::Digit:
+      return digitKey(key);
+    default:
+      break;
+  }
+  if (key.id >= Id::F1 && key.id <= Id::F12) return functionKey(key);
+  return cursorKey(key);
 }
 
 }  // namespace kelvors

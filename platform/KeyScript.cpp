@@ -133,76 +133,92 @@ std::optional<ScriptItem> keyFromName(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+
+// Each reader below adds the items of one script line and, on a bad line,
+// gives what is wrong with it instead.
+using Fault = std::optional<std::string_view>;
+
+Fault readText(std::string_view raw, std::vector<ScriptItem>& items) {
+  // Everything after the one blank counts, blanks included.
+  const std::optional<std::u32string> chars = decodeUtf8(raw.substr(5));
+  if (!chars) return "not UTF-8";
+  for (char32_t c : *chars) {
+    const std::uint8_t code = typedCode(c);
+    if (code == 0) return "a character that cannot be typed";
+    items.push_back(keyItem(false, code));
+  }
+  return std::nullopt;
+}
+
+Fault readWait(std::string_view arg, std::vector<ScriptItem>& items) {
+  std::uint32_t ms = 0;
+  const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), ms);
+  if (ec != std::errc{} || end != arg.data() + arg.size()) return "wait needs a number of milliseconds";
+  ScriptItem item;
+  item.kind = ScriptItem::Kind::Wait;
+  item.ms = ms;
+  items.push_back(item);
+  return std::nullopt;
+}
+
+Fault readSnap(std::string_view arg, std::vector<ScriptItem>& items) {
+  // The name becomes a file name in the dump folder and must stay there.
+  if (!isPlainFileName(arg) || arg.find(' ') != std::string_view::npos) {
+    return "a snapshot name must be a plain file name";
+  }
+  ScriptItem item;
+  item.kind = ScriptItem::Kind::Snap;
+  item.name = std::string(arg);
+  items.push_back(item);
+  return std::nullopt;
+}
+
+Fault readKey(std::string_view line, std::vector<ScriptItem>& items) {
+  std::optional<ScriptItem> key = keyFromName(line);
+  if (!key) return "unknown key";
+  items.push_back(*key);
+  return std::nullopt;
+}
+
+// One line, without its line break; blank lines and comments add nothing.
+Fault readLine(std::string_view raw, std::vector<ScriptItem>& items) {
+  const std::string_view line = trim(raw);
+  if (line.empty() || line.front() == '#') return std::nullopt;
+  if (raw.substr(0, 5) == "text ") return readText(raw, items);
+  const std::size_t blank = line.find(' ');
+  if (blank != std::string_view::npos) {
+    const std::string_view word = line.substr(0, blank);
+    const std::string_view arg = trim(line.substr(blank + 1));
+    if (word == "wait") return readWait(arg, items);
+    if (word == "snap") return readSnap(arg, items);
+  }
+  return readKey(line, items);
+}
+
+// Takes the next line off `text`, without its "\n" or "\r\n".
+std::string_view takeLine(std::string_view& text) {
+  const std::size_t eol = text.find('\n');
+  std::string_view raw = text.substr(0, eol);
+  text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  return raw;
+}
+
+}  // namespace
+
 std::optional<std::vector<ScriptItem>> parseKeyScript(std::string_view text, std::string& error) {
   std::vector<ScriptItem> items;
   int lineNo = 0;
   while (!text.empty()) {
-    const std::size_t eol = text.find('\n');
-    std::string_view raw = text.substr(0, eol);
-    text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+    const std::string_view raw = takeLine(text);
     ++lineNo;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-
-    const std::string_view line = trim(raw);
-    if (line.empty() || line.front() == '#') continue;
-
-    if (raw.substr(0, 5) == "text ") {
-      // Everything after the one blank counts, blanks included.
-      const std::optional<std::u32string> chars = decodeUtf8(raw.substr(5));
-      if (!chars) {
-        error = lineError(lineNo, "not UTF-8", raw);
-        return std::nullopt;
-      }
-      for (char32_t c : *chars) {
-        const std::uint8_t code = typedCode(c);
-        if (code == 0) {
-          error = lineError(lineNo, "a character that cannot be typed", raw);
-          return std::nullopt;
-        }
-        ScriptItem item = keyItem(false, code);
-        item.line = lineNo;
-        items.push_back(item);
-      }
-      continue;
-    }
-
-    const std::size_t blank = line.find(' ');
-    const std::string_view word = line.substr(0, blank);
-    const std::string_view arg = blank == std::string_view::npos ? std::string_view{} : trim(line.substr(blank + 1));
-    if (word == "wait" && blank != std::string_view::npos) {
-      std::uint32_t ms = 0;
-      const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), ms);
-      if (ec != std::errc{} || end != arg.data() + arg.size()) {
-        error = lineError(lineNo, "wait needs a number of milliseconds", raw);
-        return std::nullopt;
-      }
-      ScriptItem item;
-      item.kind = ScriptItem::Kind::Wait;
-      item.ms = ms;
-      item.line = lineNo;
-      items.push_back(item);
-      continue;
-    }
-    if (word == "snap" && blank != std::string_view::npos) {
-      // The name becomes a file name in the dump folder and must stay there.
-      if (!isPlainFileName(arg) || arg.find(' ') != std::string_view::npos) {
-        error = lineError(lineNo, "a snapshot name must be a plain file name", raw);
-        return std::nullopt;
-      }
-      ScriptItem item;
-      item.kind = ScriptItem::Kind::Snap;
-      item.name = std::string(arg);
-      item.line = lineNo;
-      items.push_back(item);
-      continue;
-    }
-    std::optional<ScriptItem> key = keyFromName(line);
-    if (!key) {
-      error = lineError(lineNo, "unknown key", raw);
+    const std::size_t first = items.size();
+    if (const Fault fault = readLine(raw, items)) {
+      error = lineError(lineNo, *fault, raw);
       return std::nullopt;
     }
-    key->line = lineNo;
-    items.push_back(*key);
+    for (std::size_t i = first; i < items.size(); ++i) items[i].line = lineNo;
   }
   return items;
 }

@@ -22,11 +22,11 @@
 #include "platform/KeyBuffer.h"
 #include "platform/KeyScript.h"
 #include "platform/PixelGraphics.h"
-#include "platform/ScreenScaler.h"
 #include "platform/SoundRecorder.h"
 #include "platform/VideoTiming.h"
 #include "platform/sdl/ObservedGraphics.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/WindowPresenter.h"
 
 namespace kelvors {
 
@@ -88,8 +88,6 @@ class SdlHost final : public Host {
   std::int64_t sinceStartUs(std::uint64_t t) const;
 
   bool openWindow(const HostOptions& options);
-  static bool wantsAcceleration(HostOptions::Renderer choice);
-  void closeWindow();
   std::uint64_t now() const;
   void lookAtKeyboard();
   void snapshot(const std::string& name);
@@ -107,20 +105,16 @@ class SdlHost final : public Host {
   static int soonest(int a, int b);  // of two such timeouts
   void presentIfDue();
   void present(bool force);
-  // Scales the changed parts of the screen (or all of it) into the window.
-  void show(const std::vector<PixelRect>& changed, bool whole);
-  // Copies what differs of `screen` into frame_, and says where, in tiles.
-  std::vector<PixelRect> changedTiles(const std::uint8_t* screen);
+  // The screen as it should look now, or nullptr when it cannot have
+  // changed since the last look (and `force` is false).
+  const std::uint8_t* screenToShow(bool force);
   // Pays for the drawing since the last payment (and, for a look at an empty
   // keyboard, its millisecond) by waiting with the window kept alive.
   void payForDrawing(bool emptyPoll);
   void waitUntilUs(std::uint64_t dueUs);
 
   // The window comes first: whether it opened decides the adapter check.
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;  // the scaled picture, with an accelerated renderer
-  bool sharp_ = false;              // KELVORS_SCALE=sharp: nearest neighbour straight to the window
+  WindowPresenter presenter_;
   bool windowOpen_;
 
   TextConsole console_;
@@ -151,22 +145,17 @@ class SdlHost final : public Host {
   bool suppressText_ = false;
   bool needsRedraw_ = true;
 
-  // What the window shows, and what the program did since it last polled.
-  std::vector<std::uint8_t> frame_;
+  // What the window was last given, and what the program did since it
+  // last polled.
   std::vector<std::uint8_t> textFrame_;  // the text screen drawn, before comparing
-  ScreenScaler scaler_;
-  std::vector<std::uint32_t> argb_;  // the 4:3 area, scaled
-  SDL_Rect shownArea_{};
   std::uint64_t shownDrawn_ = 0;
   bool shownText_ = false;
-  bool shownAny_ = false;
   std::array<Cell, TextConsole::Cols * TextConsole::Rows> shownCells_{};
   std::array<int, 6> shownCursor_{};
   std::array<Cell, TextConsole::Cols * TextConsole::Rows> polledCells_{};
   std::array<int, 4> polledCursor_{};
   std::uint64_t activity_ = 0;
   std::uint64_t polledActivity_ = 0;
-  std::uint64_t lastPresentMs_ = 0;
   std::uint64_t lastServiceMs_ = 0;
 };
 
