@@ -19,14 +19,10 @@ namespace kelvors {
 
 namespace {
 
-constexpr int ScreenPixels = ScreenWidth * ScreenHeight;
 // A busy program still gets its screen shown this often.
 constexpr std::uint64_t PresentEveryMs = 20;
 // How long a poll sleeps when there is no window to wait on.
 constexpr int IdleTickMs = 20;
-// Blink phases of the text mode, as the adapter timed them (in ms).
-constexpr std::uint64_t CursorHalfPeriod = 233;
-constexpr std::uint64_t BlinkHalfPeriod = 466;
 
 KeyPress::Id keyId(SDL_Keycode sym, bool numLock, char& ch) {
   using Id = KeyPress::Id;
@@ -139,8 +135,7 @@ SdlHost::SdlHost(const HostOptions& options, std::optional<KeyScript> script)
       dumpFolder_(options.dumpFolder.value_or(options.workFolder)),
       seed_(options.seed.value_or(seedFromClock())),
       startMs_(monotonicMs()),
-      videoTiming_(options.videoBytesPerSecond),
-      textFrame_(ScreenPixels, 0) {
+      videoTiming_(options.videoBytesPerSecond) {
   recorder_ = openSoundRecording(options);
   console_.setBell([this] {
     const std::uint64_t t = monotonicUs();
@@ -359,14 +354,7 @@ int SdlHost::nextWakeMs() const {
   }
   const std::uint64_t t = now();
   if (audio_) next = soonest(next, audio_->msUntilClose(t));
-  if (video_.mode() != VideoMode::Text) return next;
-  auto phase = [&](std::uint64_t period) { next = soonest(next, static_cast<int>(period - t % period)); };
-  const int col = console_.cursorColumn(), row = console_.cursorRow();
-  if (console_.cursorShape().visible() && col >= 1 && col <= TextConsole::Cols && row >= 1 && row <= TextConsole::Rows)
-    phase(CursorHalfPeriod);
-  if (std::any_of(console_.cells().begin(), console_.cells().end(), [](const Cell& c) { return (c.attr & 0x80) != 0; }))
-    phase(BlinkHalfPeriod);
-  return next;
+  return soonest(next, ScreenWatch::msUntilBlink(t, console_, video_.mode()));
 }
 
 void SdlHost::waitForEvents(int timeoutMs) {
@@ -467,27 +455,7 @@ void SdlHost::present(bool force) {
 }
 
 const std::uint8_t* SdlHost::screenToShow(bool force) {
-  const std::uint64_t t = now();
-  if (video_.mode() == VideoMode::Text) {
-    const bool cursorOn = (t / CursorHalfPeriod) % 2 == 0;
-    const bool blinkOn = (t / BlinkHalfPeriod) % 2 == 0;
-    const std::array<int, 6> cursor = {console_.cursorColumn(),    console_.cursorRow(), console_.cursorShape().start,
-                                       console_.cursorShape().end, cursorOn ? 1 : 0,     blinkOn ? 1 : 0};
-    const bool changed = force || !shownText_ || cursor != shownCursor_ || console_.cells() != shownCells_;
-    shownText_ = true;
-    if (!changed) return nullptr;
-    renderTextScreen(console_, blinkOn, cursorOn, textFrame_.data());
-    shownCursor_ = cursor;
-    shownCells_ = console_.cells();
-    return textFrame_.data();
-  }
-  // Nothing drawn, no page flipped and no mode set since the last look:
-  // the page is what the window shows, no need to compare it.
-  const std::uint64_t drawn = graphics_.calls() + video_.modeSets();
-  const bool changed = force || shownText_ || drawn != shownDrawn_;
-  shownDrawn_ = drawn;
-  shownText_ = false;
-  return changed ? video_.shownPage() : nullptr;
+  return watch_.screenToShow(now(), force, console_, video_, graphics_.calls());
 }
 
 std::unique_ptr<Host> createHost() {

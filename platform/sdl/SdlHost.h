@@ -22,6 +22,7 @@
 #include "platform/KeyBuffer.h"
 #include "platform/KeyScript.h"
 #include "platform/PixelGraphics.h"
+#include "platform/ScreenWatch.h"
 #include "platform/SoundRecorder.h"
 #include "platform/VideoTiming.h"
 #include "platform/sdl/ObservedGraphics.h"
@@ -147,11 +148,7 @@ class SdlHost final : public Host {
 
   // What the window was last given, and what the program did since it
   // last polled.
-  std::vector<std::uint8_t> textFrame_;  // the text screen drawn, before comparing
-  std::uint64_t shownDrawn_ = 0;
-  bool shownText_ = false;
-  std::array<Cell, TextConsole::Cols * TextConsole::Rows> shownCells_{};
-  std::array<int, 6> shownCursor_{};
+  ScreenWatch watch_;
   std::array<Cell, TextConsole::Cols * TextConsole::Rows> polledCells_{};
   std::array<int, 4> polledCursor_{};
   std::uint64_t activity_ = 0;

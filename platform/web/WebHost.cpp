@@ -54,9 +54,6 @@ constexpr std::uint64_t PresentEveryMs = 20;
 // Shorter waits than this hop through the page's message port: a timer
 // would be clamped to 4 ms or more.
 constexpr std::uint64_t TimerFromUs = 5000;
-// Blink phases of the text mode, as the adapter timed them (in ms).
-constexpr std::uint64_t CursorHalfPeriod = 233;
-constexpr std::uint64_t BlinkHalfPeriod = 466;
 
 constexpr std::uint32_t rgbaWord(const Rgb& c) {
   return 0xFF000000u | (std::uint32_t{c.b} << 16) | (std::uint32_t{c.g} << 8) | c.r;
@@ -179,7 +176,6 @@ WebHost::WebHost(const std::filesystem::path& folder, const std::filesystem::pat
       platform_{console_, graphics_, video_, keyboard_, speaker_, clock_, files_, printer_, out_},
       seed_(seedFromClock()),
       startMs_(monotonicMs()),
-      screen_(ScreenPixels, 0),
       shown_(ScreenPixels, 0),
       rgba_(ScreenPixels, PaletteWords[0]) {
   console_.setBell([this] { sound_.bell(monotonicUs()); });
@@ -348,21 +344,7 @@ void WebHost::idleWait() {
   present(false);
 }
 
-int WebHost::nextWakeMs() const {
-  if (video_.mode() != VideoMode::Text) return -1;
-  const std::uint64_t t = monotonicMs() - startMs_;
-  int next = -1;
-  auto phase = [&](std::uint64_t period) {
-    const int ms = static_cast<int>(period - t % period);
-    next = next < 0 ? ms : std::min(next, ms);
-  };
-  const int col = console_.cursorColumn(), row = console_.cursorRow();
-  if (console_.cursorShape().visible() && col >= 1 && col <= TextConsole::Cols && row >= 1 && row <= TextConsole::Rows)
-    phase(CursorHalfPeriod);
-  if (std::any_of(console_.cells().begin(), console_.cells().end(), [](const Cell& c) { return (c.attr & 0x80) != 0; }))
-    phase(BlinkHalfPeriod);
-  return next;
-}
+int WebHost::nextWakeMs() const { return ScreenWatch::msUntilBlink(monotonicMs() - startMs_, console_, video_.mode()); }
 
 void WebHost::presentIfDue() {
   const std::uint64_t t = monotonicMs() - startMs_;
@@ -377,27 +359,7 @@ void WebHost::present(bool force) {
   const std::uint64_t t = monotonicMs() - startMs_;
   lastPresentMs_ = t;
   force = force || !shownAny_;
-  const std::uint8_t* screen = nullptr;
-  if (video_.mode() == VideoMode::Text) {
-    const bool cursorOn = (t / CursorHalfPeriod) % 2 == 0;
-    const bool blinkOn = (t / BlinkHalfPeriod) % 2 == 0;
-    const std::array<int, 6> cursor = {console_.cursorColumn(),    console_.cursorRow(), console_.cursorShape().start,
-                                       console_.cursorShape().end, cursorOn ? 1 : 0,     blinkOn ? 1 : 0};
-    if (force || !shownText_ || cursor != shownCursor_ || console_.cells() != shownCells_) {
-      renderTextScreen(console_, blinkOn, cursorOn, screen_.data());
-      screen = screen_.data();
-      shownCursor_ = cursor;
-      shownCells_ = console_.cells();
-    }
-    shownText_ = true;
-  } else {
-    // Nothing drawn, no page flipped and no mode set since the last look:
-    // the canvas already shows the page.
-    const std::uint64_t drawn = graphics_.calls() + video_.modeSets();
-    if (force || shownText_ || drawn != shownDrawn_) screen = video_.shownPage();
-    shownDrawn_ = drawn;
-    shownText_ = false;
-  }
+  const std::uint8_t* screen = watch_.screenToShow(t, force, console_, video_, graphics_.calls());
   if (screen == nullptr) return;
   if (!force && std::memcmp(screen, shown_.data(), ScreenPixels) == 0) return;
   for (int i = 0; i < ScreenPixels; ++i) {

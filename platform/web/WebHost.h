@@ -18,6 +18,7 @@
 #include "platform/HostVideo.h"
 #include "platform/KeyBuffer.h"
 #include "platform/PixelGraphics.h"
+#include "platform/ScreenWatch.h"
 #include "platform/VideoTiming.h"
 #include "platform/sdl/ObservedGraphics.h"
 #include "platform/web/WebSound.h"
@@ -143,14 +144,10 @@ class WebHost final : public Host {
   std::uint64_t drawingDoneUs_ = 0;
 
   // What the canvas shows, and what the program did since it last polled.
-  std::vector<std::uint8_t> screen_;  // colour indices of the text screen drawn
-  std::vector<std::uint8_t> shown_;   // colour indices on the canvas
-  std::vector<std::uint32_t> rgba_;   // the canvas's pixels, in the page's byte order
+  std::vector<std::uint8_t> shown_;  // colour indices on the canvas
+  std::vector<std::uint32_t> rgba_;  // the canvas's pixels, in the page's byte order
   bool shownAny_ = false;
-  bool shownText_ = false;
-  std::uint64_t shownDrawn_ = 0;
-  std::array<Cell, TextConsole::Cols * TextConsole::Rows> shownCells_{};
-  std::array<int, 6> shownCursor_{};
+  ScreenWatch watch_;  // the screen last put on the canvas
   std::array<Cell, TextConsole::Cols * TextConsole::Rows> polledCells_{};
   std::array<int, 4> polledCursor_{};
   std::uint64_t activity_ = 0;  // clock reads and pauses, which a waiting program makes none of
