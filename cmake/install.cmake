@@ -28,13 +28,18 @@ add_custom_command(
   VERBATIM)
 add_custom_target(kelvors_icon ALL DEPENDS "${KELVORS_ICON}")
 
-# The programs are declared in files read after this one.
+# The programs are declared in files read after this one. kelvors_installed
+# builds everything the install step takes and nothing more (the package
+# build, tools/deb.sh, leaves the tests and benchmarks out).
 function(kelvors_install_programs)
+  set(installed kelvors_images kelvors_robots kelvors_icon)
   foreach(program kelvors kelvors-robot kelvors-arena kelvors-replay)
     if(TARGET ${program})
       install(TARGETS ${program} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+      list(APPEND installed ${program})
     endif()
   endforeach()
+  add_custom_target(kelvors_installed DEPENDS ${installed})
 endfunction()
 cmake_language(DEFER CALL kelvors_install_programs)
 install(FILES "${KELVORS_GAME_DIR}/kelvors.img" DESTINATION "${KELVORS_DATA_DESTINATION}")

@@ -14,7 +14,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # benchmarks are left to test.sh.
 cmake -S . -B build/deb -DCMAKE_BUILD_TYPE=Release -DKELVORS_WERROR=ON -DKELVORS_BENCH=OFF \
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-cmake --build build/deb -j"$jobs" --target kelvors kelvors-robot kelvors-arena kelvors_images kelvors_robots kelvors_icon
+cmake --build build/deb -j"$jobs" --target kelvors_installed
 rm -f build/deb/kelvors_*.deb
 (cd build/deb && cpack -G DEB >/dev/null)
 version=$(sed -n 's/^project(kelvors VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
