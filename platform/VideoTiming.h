@@ -38,15 +38,30 @@ class VideoTiming {
   }
   std::uint64_t owedMicroseconds() const { return owedUs_; }
   void pay(std::uint64_t us) { owedUs_ -= std::min(us, owedUs_); }
+
+  // For a host on a real clock: pays what is owed, and `extraUs` more, at
+  // `nowUs`, and gives the moment the host waits until (nothing is owed
+  // when that is not after `nowUs`). Time the program spent on its own
+  // counts towards the drawing, and an oversleep is made up by the next
+  // payments, up to CatchUpUs.
+  std::uint64_t payInRealTime(std::uint64_t nowUs, std::uint64_t extraUs) {
+    const std::uint64_t owed = owedUs_ + extraUs;
+    owedUs_ = 0;
+    if (owed == 0) return 0;
+    drawingDoneUs_ = std::max(drawingDoneUs_, nowUs > CatchUpUs ? nowUs - CatchUpUs : 0) + owed;
+    return drawingDoneUs_;
+  }
   std::uint32_t bytesPerSecond() const { return rate_; }
 
   // The most one wait pays for the drawing before it.
   static constexpr std::uint64_t MaxOwedUs = 40'000;
+  static constexpr std::uint64_t CatchUpUs = 5000;
 
  private:
   std::uint32_t rate_;
   std::uint64_t remainder_ = 0;
   std::uint64_t owedUs_ = 0;
+  std::uint64_t drawingDoneUs_ = 0;  // when the drawing paid in real time is done
 };
 
 // The value of KELVORS_VIDEO_SPEED in bytes a second: a whole number of

@@ -303,15 +303,9 @@ void SdlHost::delay(int ms) {
 
 void SdlHost::payForDrawing(bool emptyPoll) {
   videoTiming_.charge(pixels_.takeMemoryTouched());
-  const std::uint64_t owed = videoTiming_.owedMicroseconds() + (emptyPoll ? EmptyPollMicroseconds : 0);
-  videoTiming_.pay(owed);
-  if (owed == 0) return;
-  // Time the program spent on its own counts towards the drawing, and an
-  // oversleep is made up by the next payments, up to a limit.
-  constexpr std::uint64_t CatchUpUs = 5000;
   const std::uint64_t t = monotonicUs();
-  drawingDoneUs_ = std::max(drawingDoneUs_, t > CatchUpUs ? t - CatchUpUs : 0) + owed;
-  if (drawingDoneUs_ > t) waitUntilUs(drawingDoneUs_);
+  const std::uint64_t due = videoTiming_.payInRealTime(t, emptyPoll ? EmptyPollMicroseconds : 0);
+  if (due > t) waitUntilUs(due);
 }
 
 void SdlHost::waitUntilUs(std::uint64_t dueUs) {

@@ -137,7 +137,6 @@ class SdlHost final : public Host {
   std::uint64_t startMs_;
   VideoTiming videoTiming_;
   // When the drawing paid for so far is done, in microseconds of monotonicUs.
-  std::uint64_t drawingDoneUs_ = 0;
   // What the program's waits slept beyond their time, to be made up.
   std::uint64_t oversleptUs_ = 0;
 

@@ -141,7 +141,6 @@ class WebHost final : public Host {
   std::uint32_t seed_;
   std::uint64_t startMs_;
   VideoTiming videoTiming_;
-  std::uint64_t drawingDoneUs_ = 0;
 
   // What the canvas shows, and what the program did since it last polled.
   std::vector<std::uint8_t> shown_;  // colour indices on the canvas

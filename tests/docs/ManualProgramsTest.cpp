@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "files/RobotSource.h"
+#include "tests/support/ReadFile.h"
 #include "tools/arena/ArenaRun.h"
 
 namespace kelvors {
@@ -36,12 +37,7 @@ struct ManualBlock {
   std::optional<std::string> prints;
 };
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::readFile;
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> out;

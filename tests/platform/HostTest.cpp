@@ -15,18 +15,14 @@
 #include "platform/HeadlessHost.h"
 #include "platform/Host.h"
 #include "platform/VideoTiming.h"
+#include "tests/support/ReadFile.h"
 
 namespace kelvors {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::readFile;
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;

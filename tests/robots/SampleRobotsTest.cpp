@@ -16,6 +16,7 @@
 #include "files/RobotFileIo.h"
 #include "files/RobotSource.h"
 #include "platform/DirectoryFileSystem.h"
+#include "tests/support/ReadFile.h"
 
 namespace kelvors {
 namespace {
@@ -24,12 +25,7 @@ namespace fs = std::filesystem;
 
 const fs::path RobotSources = fs::path(KELVORS_SOURCE_DIR) / "data" / "robots";
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::readFile;
 
 std::vector<fs::path> sampleSources() {
   std::vector<fs::path> found;
