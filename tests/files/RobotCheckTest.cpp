@@ -12,7 +12,11 @@ namespace {
 
 class RobotCheck : public ::testing::Test {
  protected:
-  RobotCheck() : folder(std::filesystem::current_path() / "check") {
+  // A folder of each test's own: ctest runs the tests of this program side
+  // by side, and one clearing a shared folder took another's files away.
+  RobotCheck()
+      : folder(std::filesystem::current_path() /
+               ("check-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
   }
