@@ -124,7 +124,8 @@ void runTurn(Game& g, TurnListener& listener, LineEngine engine) {
     runReferenceLines(g, listener);
   }
 
-  moveRockets(g);
+  // Most turns have no rocket in flight: the pass would find none.
+  if (s.arena.rocketsInFlight != 0) moveRockets(g);
   g.io.speaker.noSound();
   listener.afterRockets();
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <memory>
 #include <system_error>
 
 namespace kelvors {
@@ -59,25 +60,21 @@ int openRegularFile(const fs::path& path) {
 }
 
 // Reads from `fd` until the end of the file or `limit` bytes, in blocks, so
-// that memory grows only with what is actually there.
+// that memory grows only with what is actually there. The block is read
+// into a buffer of its own: growing the string first would clear a whole
+// block for every read, many times the work of reading a robot file.
 FileRead readUpTo(int fd, std::size_t limit) {
   constexpr std::size_t Block = 64 * 1024;
   FileRead result{ReadStatus::Ok, {}};
+  std::unique_ptr<char[]> block;
   while (result.bytes.size() < limit) {
-    const std::size_t had = result.bytes.size();
-    const std::size_t want = std::min(Block, limit - had);
-    result.bytes.resize(had + want);
-    const ssize_t n = ::read(fd, result.bytes.data() + had, want);
-    if (n < 0 && errno == EINTR) {
-      result.bytes.resize(had);
-      continue;
-    }
-    if (n <= 0) {
-      result.bytes.resize(had);
-      if (n < 0) return {ReadStatus::Failed, {}};
-      break;
-    }
-    result.bytes.resize(had + static_cast<std::size_t>(n));
+    const std::size_t want = std::min(Block, limit - result.bytes.size());
+    if (!block) block.reset(new char[Block]);
+    const ssize_t n = ::read(fd, block.get(), want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {ReadStatus::Failed, {}};
+    if (n == 0) break;
+    result.bytes.append(block.get(), static_cast<std::size_t>(n));
   }
   return result;
 }
