@@ -3,6 +3,7 @@
 #include "battle/Actions.h"
 #include "battle/Battle.h"
 #include "battle/Turn.h"
+#include "language/DecodedRun.h"
 #include "language/Decoder.h"
 #include "language/Executor.h"
 #include "platform/Keyboard.h"
@@ -103,14 +104,7 @@ std::optional<LineRun> BattleStepper::step() {
     run.line = robot.line;
     run.stalled = robot.stallTurns > 0;
     g_.io.speaker.noSound();
-    const std::size_t index = currentDecodedIndex(s, slot);
-    const TokenSet& tokens = s.decoded.tokens[static_cast<std::size_t>(slot)][index];
-    s.tokens = tokens;
-    if (const TokenSet* scanned =
-            executeDecodedLine(g_, slot, s.decoded.lines[static_cast<std::size_t>(slot)][index], tokens)) {
-      s.tokens = *scanned;
-    }
-    advanceLine(robot);
+    runDecodedRobotLine<TokenUpkeep::Whole>(g_, slot);
     position_.nextSlot = static_cast<std::uint8_t>(slot + 1);
     position_.lines += 1;
   }

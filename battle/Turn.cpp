@@ -5,6 +5,7 @@
 
 #include "battle/Actions.h"
 #include "battle/ArenaSetup.h"
+#include "language/DecodedRun.h"
 #include "language/Decoder.h"
 #include "language/Executor.h"
 #include "language/Tokenizer.h"
@@ -35,8 +36,8 @@ WinnerAnswer announceWinner(Game& g, TurnListener& listener) {
   return answer;
 }
 
-// Each living robot's line in slot order: `run` executes it, then the line
-// advances. Only a listener that follows lines hears of each.
+// Each living robot's line in slot order: `run` executes it and advances
+// the line. Only a listener that follows lines hears of each.
 template <bool Follow, typename RunLine>
 void forEachRobotLine(Game& g, TurnListener& listener, RunLine run) {
   for (int slot = 0; slot < RosterSize; ++slot) {
@@ -50,7 +51,6 @@ void forEachRobotLine(Game& g, TurnListener& listener, RunLine run) {
       stalled = robot.stallTurns > 0;
     }
     run(slot, std::bool_constant<Follow>{});
-    advanceLine(robot);
     if constexpr (Follow) listener.afterLine(slot, line, stalled);
   }
 }
@@ -71,6 +71,7 @@ void runReferenceLines(Game& g, TurnListener& listener) {
     tokenizeLine(s, robot.line <= ProgramLines ? std::string_view(robot.program[robot.line]) : std::string_view());
     g.io.speaker.noSound();
     executeLine(g, slot);
+    advanceLine(s.roster[static_cast<std::size_t>(slot)]);
   });
 }
 
@@ -78,31 +79,35 @@ void runReferenceLines(Game& g, TurnListener& listener) {
 // line a block scan read, with the operand values the line computed. A
 // listener that does not follow lines cannot look at it before the turn
 // ends, so then a line sets only the values, and the texts of the last line
-// are put in once after all the robots have run.
+// are put in once after all the robots have run; one that watches only the
+// outcome never sees it, nor hears the speaker.
+template <Watching Watched>
 void runDecodedLines(Game& g, TurnListener& listener) {
   GameState& s = g.state;
+  Speaker& speaker = g.io.speaker;
+  constexpr TokenUpkeep Upkeep = Watched == Watching::Lines   ? TokenUpkeep::Whole
+                                 : Watched == Watching::Turns ? TokenUpkeep::Values
+                                                              : TokenUpkeep::None;
   const TokenSet* texts = nullptr;
-  forEachRobotLine(g, listener, [&g, &s, &texts](int slot, auto follow) {
-    auto take = [&s, &texts](const TokenSet& tokens) {
-      texts = &tokens;
-      if constexpr (decltype(follow)::value) {
-        s.tokens = tokens;
-      } else {
-        s.tokens.value = tokens.value;
-      }
-    };
+  for (int slot = 0; slot < RosterSize; ++slot) {
+    Robot& robot = s.roster[static_cast<std::size_t>(slot)];
+    if (robot.alive == 0) continue;
+    int line = 0;
+    bool stalled = false;
+    if constexpr (Watched == Watching::Lines) {
+      listener.beforeLine(slot);
+      line = robot.line;
+      stalled = robot.stallTurns > 0;
+    }
     // Silenced before the tokens are set rather than after: nothing hears
     // the difference, and the line's work then stays in registers.
-    g.io.speaker.noSound();
-    const std::size_t line = currentDecodedIndex(s, slot);
-    const TokenSet& tokens = s.decoded.tokens[static_cast<std::size_t>(slot)][line];
-    take(tokens);
-    if (const TokenSet* scanned =
-            executeDecodedLine(g, slot, s.decoded.lines[static_cast<std::size_t>(slot)][line], tokens)) {
-      take(*scanned);
-    }
-  });
-  if (texts != nullptr) s.tokens.text = texts->text;
+    if constexpr (Watched != Watching::Outcome) speaker.noSound();
+    texts = runDecodedRobotLine<Upkeep>(g, slot);
+    if constexpr (Watched == Watching::Lines) listener.afterLine(slot, line, stalled);
+  }
+  if constexpr (Watched == Watching::Turns) {
+    if (texts != nullptr) s.tokens.text = texts->text;
+  }
 }
 
 }  // namespace
@@ -118,15 +123,20 @@ void runTurn(Game& g, TurnListener& listener, LineEngine engine) {
     if (announceWinner(g, listener) == WinnerAnswer::EndNow) return;
   }
 
-  if (engine == LineEngine::Decoded) {
-    runDecodedLines(g, listener);
-  } else {
+  const Watching watched = listener.watching();
+  if (engine == LineEngine::Reference) {
     runReferenceLines(g, listener);
+  } else if (watched == Watching::Lines) {
+    runDecodedLines<Watching::Lines>(g, listener);
+  } else if (watched == Watching::Turns) {
+    runDecodedLines<Watching::Turns>(g, listener);
+  } else {
+    runDecodedLines<Watching::Outcome>(g, listener);
   }
 
   // Most turns have no rocket in flight: the pass would find none.
   if (s.arena.rocketsInFlight != 0) moveRockets(g);
-  g.io.speaker.noSound();
+  if (watched != Watching::Outcome || engine == LineEngine::Reference) g.io.speaker.noSound();
   listener.afterRockets();
 }
 

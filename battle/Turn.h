@@ -16,13 +16,25 @@ enum class WinnerAnswer : std::uint8_t {
   EndNow,        // the battle ends before any robot moves again (the arena)
 };
 
+// How much of the machine a turn's listener looks at, so that the turn can
+// leave out the work nobody sees.
+enum class Watching : std::uint8_t {
+  Lines,    // every line: the token set and the robots after each
+  Turns,    // the whole machine, once the rockets have flown
+  Outcome,  // the robots, the arena and the generator only: the token set
+            // is never looked at and the speaker is heard by nobody (the
+            // arena's machine), so the turn keeps neither up
+};
+
 class TurnListener {
  public:
   // A listener that does not follow lines is told only of the winner and of
   // the rockets: the turn skips the two calls per line.
-  explicit TurnListener(bool followsLines = true) : followsLines_(followsLines) {}
+  explicit TurnListener(bool followsLines = true) : watching_(followsLines ? Watching::Lines : Watching::Turns) {}
+  explicit TurnListener(Watching watching) : watching_(watching) {}
   virtual ~TurnListener() = default;
-  bool followsLines() const { return followsLines_; }
+  bool followsLines() const { return watching_ == Watching::Lines; }
+  Watching watching() const { return watching_; }
 
   // Exactly one robot is left, for the first time in the battle. The winner
   // is credited whatever the answer.
@@ -36,7 +48,7 @@ class TurnListener {
   virtual void afterRockets() {}
 
  private:
-  bool followsLines_;
+  Watching watching_;
 };
 
 // How the turn runs a robot's line: from the program decoded when the

@@ -115,6 +115,8 @@ struct DecodedPrograms {
   // battle start forgets them. A robot that fights again unchanged, as in
   // a series of battles, keeps the lines decoded from the same source.
   std::array<bool, RosterSize> ready{};
+  // The highest line each robot runs, taken from its memory with the lines.
+  std::array<std::int16_t, RosterSize> lastLine{};
   std::array<DecodedSource, RosterSize> sources{};
   std::array<std::array<DecodedLine, DecodedLines>, RosterSize> lines{};
   // Each line's tokens as the tokenizer leaves them, the values all reset.

@@ -109,6 +109,7 @@ void decodeProgram(GameState& state, int slot) {
   Lines& lines = state.decoded.lines[index];
   auto& tokens = state.decoded.tokens[index];
   DecodedSource& source = state.decoded.sources[index];
+  state.decoded.lastLine[index] = static_cast<std::int16_t>(lastRunLine(robot));
   if (sameSource(source, state, robot)) {
     state.decoded.ready[index] = true;
     return;

@@ -15,14 +15,4 @@ void decodeProgram(GameState& state, int slot);
 // A battle starts: every slot's program is decoded again when it next runs.
 void forgetDecodedPrograms(GameState& state);
 
-// Where in its decoded program the robot in `slot` stands: lines 0..100,
-// or the empty line past them. Decodes the program the first time it is
-// asked for in a battle.
-inline std::size_t currentDecodedIndex(GameState& state, int slot) {
-  const auto index = static_cast<std::size_t>(slot);
-  if (!state.decoded.ready[index]) decodeProgram(state, slot);
-  const int line = state.roster[index].line;
-  return static_cast<std::size_t>(line <= ProgramLines ? line : PastProgram);
-}
-
 }  // namespace kelvors

@@ -9,6 +9,7 @@
 #include "battle/Actions.h"
 #include "battle/ArenaSetup.h"
 #include "language/Commands.h"
+#include "language/DecodedRun.h"
 #include "language/Operands.h"
 #include "language/Tokenizer.h"
 #include "language/WordTable.h"
@@ -65,35 +66,12 @@ std::int16_t* variableOf(GameState& s, int slot, const Token& token) {
   return &s.variables[static_cast<std::size_t>(slot)][static_cast<std::size_t>(*index)];
 }
 
-bool holds(Relation relation, std::int16_t left, std::int16_t right) {
-  switch (relation) {
-    case Relation::NotEqual:
-      return left != right;
-    case Relation::Equal:
-      return left == right;
-    case Relation::Less:
-      return left < right;
-    case Relation::Greater:
-      return left > right;
-    case Relation::Always:
-      break;
-  }
-  return true;
-}
+}  // namespace
 
-// SCAN: the cell code at (column, row) into `target`, when the cell is in
-// the arena.
-void scanInto(const GameState& s, std::int16_t& target, std::int16_t column, std::int16_t row) {
-  if (column >= 0 && column < ArenaWidth && row >= 0 && row < ArenaHeight) target = s.arena.at(column, row);
-}
-
-// The steps of a line that both ways of executing it share. Kept out of
-// line: most lines need neither, and the line's own work stays lean.
-//
-// The commands carried out before any operand is read, BEEP to RETURN; the
-// others do nothing here. False when the line ends at once: FIRE without a
-// rocket.
-[[gnu::noinline]] bool runOpeningCommand(Game& g, int slot, Command command) {
+// Kept out of line: most lines need neither, and the turn's own work stays
+// lean. The decoded lines change the line number themselves and never come
+// here for DONE, RETURN, GOTO or GOSUB; the reference does.
+bool runOpeningCommand(Game& g, int slot, Command command) {
   GameState& s = g.state;
   Robot& robot = s.roster[static_cast<std::size_t>(slot)];
   switch (command) {
@@ -123,12 +101,7 @@ void scanInto(const GameState& s, std::int16_t& target, std::int16_t column, std
       robot.line = 0;
       break;
     case Command::Return:
-      // With nothing to return to, the next line simply follows.
-      if (robot.returnDepth > 0 && robot.returnDepth <= ReturnStackSize) {
-        robot.line = robot.returnStack[robot.returnDepth];
-        robot.returnStack[robot.returnDepth] = 1;
-        robot.returnDepth = static_cast<std::uint8_t>(robot.returnDepth - 1);
-      }
+      returnFromSubroutine(robot, robot.line);
       break;
     default:
       break;
@@ -136,10 +109,8 @@ void scanInto(const GameState& s, std::int16_t& target, std::int16_t column, std
   return true;
 }
 
-// The commands that take token 2's value, SEND to GOSUB; the others do
-// nothing here. SEND goes to the slots in `sendTo`, PRINT shows `printed`.
-[[gnu::noinline]] void runValueCommand(Game& g, int slot, Command command, std::int16_t value2, const Token& printed,
-                                       std::uint8_t sendTo) {
+void runValueCommand(Game& g, int slot, Command command, std::int16_t value2, const Token& printed,
+                     std::uint8_t sendTo) {
   GameState& s = g.state;
   Robot& robot = s.roster[static_cast<std::size_t>(slot)];
   switch (command) {
@@ -152,7 +123,7 @@ void scanInto(const GameState& s, std::int16_t& target, std::int16_t column, std
       turnRobot(g, slot, static_cast<std::int8_t>(static_cast<std::uint8_t>(value2 & 0xFF)));
       break;
     case Command::Goto:
-      if (value2 >= 1 && value2 <= ProgramLines) robot.line = static_cast<std::uint8_t>(value2 - 1);
+      jumpTo(robot.line, value2);
       break;
     case Command::Print:
       print(g, printed, value2);
@@ -165,18 +136,12 @@ void scanInto(const GameState& s, std::int16_t& target, std::int16_t column, std
       drawRobot(g, slot, PutMode::Copy);
       break;
     case Command::Gosub:
-      if (value2 >= 1 && value2 <= ProgramLines) {
-        if (robot.returnDepth < ReturnStackSize) robot.returnDepth = static_cast<std::uint8_t>(robot.returnDepth + 1);
-        robot.returnStack[robot.returnDepth] = robot.line;
-        robot.line = static_cast<std::uint8_t>(value2 - 1);
-      }
+      callSubroutine(robot, robot.line, value2);
       break;
     default:
       break;
   }
 }
-
-}  // namespace
 
 Command commandOf(std::string_view word) { return CommandWords.find(word).value_or(Command::None); }
 
@@ -289,68 +254,6 @@ void executeLine(Game& g, int slot) {
     default:
       break;
   }
-}
-
-const TokenSet* executeDecodedLine(Game& g, int slot, const DecodedLine& line, const TokenSet& tokens) {
-  GameState& s = g.state;
-  const auto index = static_cast<std::size_t>(slot);
-  Robot& robot = s.roster[index];
-  TokenSet& t = s.tokens;
-
-  if (robot.stallTurns > 0) {
-    robot.stallTurns = static_cast<std::int16_t>(robot.stallTurns - 1);
-    robot.line = static_cast<std::uint8_t>(robot.line - 1);
-    return nullptr;
-  }
-
-  // Most lines have no command of the first two groups, and most operands
-  // are constants (absent tokens among them): both are told by one test.
-  const Command command = line.command;
-  if (command >= Command::Beep && command <= Command::Return && !runOpeningCommand(g, slot, command)) return nullptr;
-  auto valueOf = [&g, slot](const DecodedOperand& operand) {
-    return operand.kind == OperandKind::Constant ? operand.value : readOperand(g, operand, slot);
-  };
-
-  const std::int16_t value2 = valueOf(line.value2);
-  t.value[2] = value2;
-  if (command >= Command::Send && command <= Command::Gosub) {
-    runValueCommand(g, slot, command, value2, tokens.text[2], line.sendTo);
-  }
-
-  const std::int16_t value4 = valueOf(line.value4);
-  t.value[4] = value4;
-
-  if (command == Command::If || command == Command::Until) {
-    if (!holds(line.relation, value2, value4)) {
-      // The block scan's end was found when the program was decoded.
-      robot.line = line.jumpLine;
-      if (line.jumpTokens != NoScanTokens) return &s.decoded.tokens[index][line.jumpTokens];
-    }
-    return nullptr;
-  }
-
-  const std::int16_t value3 = valueOf(line.value3);
-  t.value[3] = value3;
-
-  if (line.effect == Effect::None) return nullptr;
-  std::int16_t& target = s.variables[index][line.target];
-  switch (line.effect) {
-    case Effect::Assign:
-      target = value3;
-      break;
-    case Effect::Add:
-      target = wrap16(target + value3);
-      break;
-    case Effect::Subtract:
-      target = wrap16(target - value3);
-      break;
-    case Effect::Scan:
-      scanInto(s, target, value2, value3);
-      break;
-    case Effect::None:
-      break;
-  }
-  return nullptr;
 }
 
 }  // namespace kelvors

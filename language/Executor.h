@@ -40,12 +40,4 @@ Relation relationOf(std::string_view token);
 // The slots whose name, in capitals, is `capitals`: one bit per slot.
 std::uint8_t slotsNamed(const GameState& state, std::string_view capitals);
 
-// Executes a line decoded before the battle for the robot in `slot` (0..4),
-// exactly as executeLine does the same line with the tokens `tokens`, and
-// writes the operand values it computes into the token set. Where
-// executeLine's block scan would leave another line's tokens in the token
-// set, gives that line's decoded tokens for the caller to put there; else
-// nothing.
-const TokenSet* executeDecodedLine(Game& g, int slot, const DecodedLine& line, const TokenSet& tokens);
-
 }  // namespace kelvors

@@ -27,12 +27,17 @@ void appendNumber(std::string& out, long long value) {
 }
 
 // Writes the events of one battle as JSON lines, and notes when robots die.
-// Without a log it follows no lines: deaths are noted once a turn, in the
+// Without a log it watches only the outcome (the machine has no speaker
+// and nothing reads the token set): deaths are noted once a turn, in the
 // same turn, and nothing is done per line.
 class BattleLog final : public TurnListener {
  public:
   BattleLog(GameState& state, int battle, bool keepLog, BattleOutcome& outcome)
-      : TurnListener(keepLog), state_(state), battle_(battle), keepLog_(keepLog), outcome_(outcome) {
+      : TurnListener(keepLog ? Watching::Lines : Watching::Outcome),
+        state_(state),
+        battle_(battle),
+        keepLog_(keepLog),
+        outcome_(outcome) {
     for (int slot = 0; slot < RosterSize; ++slot) alive_[static_cast<std::size_t>(slot)] = robot(slot).alive;
     aliveCount_ = state.arena.aliveCount;
   }

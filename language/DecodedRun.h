@@ -1,0 +1,184 @@
+// A robot's decoded line as the battle turn runs it. This is the inner loop
+// of every battle, so it is inline and in one piece: the robot's line
+// number stays in a register from the line's start to its advance, and only
+// the commands that act on the arena or the machine leave it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/DecodedProgram.h"
+#include "core/GameState.h"
+#include "language/Decoder.h"
+#include "language/Operands.h"
+
+namespace kelvors {
+
+// The commands carried out before any operand is read, BEEP to RETURN; the
+// others do nothing here. False when the line ends at once: FIRE without a
+// rocket.
+bool runOpeningCommand(Game& g, int slot, Command command);
+// The commands that take token 2's value, SEND to GOSUB; the others do
+// nothing here. SEND goes to the slots in `sendTo`, PRINT shows `printed`.
+void runValueCommand(Game& g, int slot, Command command, std::int16_t value2, const Token& printed,
+                     std::uint8_t sendTo);
+
+// RETURN: with nothing to return to, the next line simply follows.
+inline void returnFromSubroutine(Robot& robot, std::uint8_t& line) {
+  if (robot.returnDepth > 0 && robot.returnDepth <= ReturnStackSize) {
+    line = robot.returnStack[robot.returnDepth];
+    robot.returnStack[robot.returnDepth] = 1;
+    robot.returnDepth = static_cast<std::uint8_t>(robot.returnDepth - 1);
+  }
+}
+
+// GOSUB: a full stack overwrites its top entry. Jumps set the line to the
+// target minus one: the turn advances it after every line.
+inline void callSubroutine(Robot& robot, std::uint8_t& line, std::int16_t target) {
+  if (target >= 1 && target <= ProgramLines) {
+    if (robot.returnDepth < ReturnStackSize) robot.returnDepth = static_cast<std::uint8_t>(robot.returnDepth + 1);
+    robot.returnStack[robot.returnDepth] = line;
+    line = static_cast<std::uint8_t>(target - 1);
+  }
+}
+
+inline void jumpTo(std::uint8_t& line, std::int16_t target) {
+  if (target >= 1 && target <= ProgramLines) line = static_cast<std::uint8_t>(target - 1);
+}
+
+inline bool holds(Relation relation, std::int16_t left, std::int16_t right) {
+  switch (relation) {
+    case Relation::NotEqual:
+      return left != right;
+    case Relation::Equal:
+      return left == right;
+    case Relation::Less:
+      return left < right;
+    case Relation::Greater:
+      return left > right;
+    case Relation::Always:
+      break;
+  }
+  return true;
+}
+
+// SCAN: the cell code at (column, row) into `target`, when the cell is in
+// the arena.
+inline void scanInto(const GameState& s, std::int16_t& target, std::int16_t column, std::int16_t row) {
+  if (column >= 0 && column < ArenaWidth && row >= 0 && row < ArenaHeight) target = s.arena.at(column, row);
+}
+
+// What a line keeps of the token set: all of it, the operand values (the
+// caller puts in the texts of the turn's last line), or nothing at all
+// where nobody looks at it.
+enum class TokenUpkeep : std::uint8_t { Whole, Values, None };
+
+// Runs the line the robot in `slot` stands on, from its decoded program,
+// exactly as the reference executor runs it from the token set, advances
+// its line, and gives the token set the line leaves behind: its own tokens,
+// or those of the last line a block scan read, kept in `state.tokens` as
+// `Upkeep` says. A stalled robot only counts its stall down and stays on
+// its line.
+template <TokenUpkeep Upkeep>
+inline const TokenSet* runDecodedRobotLine(Game& g, int slot) {
+  GameState& s = g.state;
+  const auto index = static_cast<std::size_t>(slot);
+  Robot& robot = s.roster[index];
+  DecodedPrograms& decoded = s.decoded;
+  if (!decoded.ready[index]) [[unlikely]]
+    decodeProgram(s, slot);
+
+  std::uint8_t line = robot.line;
+  const std::size_t at = line <= ProgramLines ? line : PastProgram;
+  const TokenSet* left = &decoded.tokens[index][at];
+  TokenSet& t = s.tokens;
+  auto take = [&t, &left](const TokenSet* tokens) {
+    left = tokens;
+    if constexpr (Upkeep == TokenUpkeep::Whole) {
+      t = *tokens;
+    } else if constexpr (Upkeep == TokenUpkeep::Values) {
+      t.value = tokens->value;
+    }
+  };
+  auto keep = [&t](std::size_t token, std::int16_t value) {
+    if constexpr (Upkeep != TokenUpkeep::None) t.value[token] = value;
+  };
+  take(left);
+
+  auto valueOf = [&g, slot](const DecodedOperand& operand) {
+    return operand.kind == OperandKind::Constant ? operand.value : readOperand(g, operand, slot);
+  };
+
+  if (robot.stallTurns > 0) {
+    robot.stallTurns = static_cast<std::int16_t>(robot.stallTurns - 1);
+  } else {
+    const DecodedLine& code = decoded.lines[index][at];
+    const Command command = code.command;
+    [&] {
+      // Most lines have no command of the first two groups, and most
+      // operands are constants (absent tokens among them).
+      if (command >= Command::Beep && command <= Command::Return) [[unlikely]] {
+        if (command == Command::Done) {
+          line = 0;
+        } else if (command == Command::Return) {
+          returnFromSubroutine(robot, line);
+        } else if (!runOpeningCommand(g, slot, command)) {
+          return;
+        }
+      }
+
+      const std::int16_t value2 = valueOf(code.value2);
+      keep(2, value2);
+      if (command >= Command::Send && command <= Command::Gosub) {
+        if (command == Command::Goto) {
+          jumpTo(line, value2);
+        } else if (command == Command::Gosub) {
+          callSubroutine(robot, line, value2);
+        } else {
+          runValueCommand(g, slot, command, value2, left->text[2], code.sendTo);
+        }
+      }
+
+      const std::int16_t value4 = valueOf(code.value4);
+      keep(4, value4);
+
+      if (command == Command::If || command == Command::Until) {
+        if (!holds(code.relation, value2, value4)) {
+          // The block scan's end was found when the program was decoded.
+          line = code.jumpLine;
+          if (code.jumpTokens != NoScanTokens) take(&decoded.tokens[index][code.jumpTokens]);
+        }
+        return;
+      }
+
+      const std::int16_t value3 = valueOf(code.value3);
+      keep(3, value3);
+
+      if (code.effect == Effect::None) return;
+      std::int16_t& target = s.variables[index][code.target];
+      switch (code.effect) {
+        case Effect::Assign:
+          target = value3;
+          break;
+        case Effect::Add:
+          target = wrap16(target + value3);
+          break;
+        case Effect::Subtract:
+          target = wrap16(target - value3);
+          break;
+        case Effect::Scan:
+          scanInto(s, target, value2, value3);
+          break;
+        case Effect::None:
+          break;
+      }
+    }();
+    line = static_cast<std::uint8_t>(line + 1);
+  }
+  // One on, and back to line 1 past the last line that runs; a stalled
+  // robot's line was taken back one first, so it stays.
+  if (line > decoded.lastLine[index]) line = 1;
+  robot.line = line;
+  return left;
+}
+
+}  // namespace kelvors
