@@ -104,7 +104,7 @@ std::optional<LineRun> BattleStepper::step() {
     run.line = robot.line;
     run.stalled = robot.stallTurns > 0;
     g_.io.speaker.noSound();
-    runDecodedRobotLine<TokenUpkeep::Whole>(g_, slot);
+    runDecodedRobotLine<TokenUpkeep::Whole>(g_, s, slot);
     position_.nextSlot = static_cast<std::uint8_t>(slot + 1);
     position_.lines += 1;
   }

@@ -102,7 +102,7 @@ void runDecodedLines(Game& g, TurnListener& listener) {
     // Silenced before the tokens are set rather than after: nothing hears
     // the difference, and the line's work then stays in registers.
     if constexpr (Watched != Watching::Outcome) speaker.noSound();
-    texts = runDecodedRobotLine<Upkeep>(g, slot);
+    texts = runDecodedRobotLine<Upkeep>(g, s, slot);
     if constexpr (Watched == Watching::Lines) listener.afterLine(slot, line, stalled);
   }
   if constexpr (Watched == Watching::Turns) {

@@ -78,9 +78,10 @@ enum class TokenUpkeep : std::uint8_t { Whole, Values, None };
 // or those of the last line a block scan read, kept in `state.tokens` as
 // `Upkeep` says. A stalled robot only counts its stall down and stays on
 // its line.
+// `s` is `g.state`, handed in so that it stays in a register across the
+// actions the line calls.
 template <TokenUpkeep Upkeep>
-inline const TokenSet* runDecodedRobotLine(Game& g, int slot) {
-  GameState& s = g.state;
+inline const TokenSet* runDecodedRobotLine(Game& g, GameState& s, int slot) {
   const auto index = static_cast<std::size_t>(slot);
   Robot& robot = s.roster[index];
   DecodedPrograms& decoded = s.decoded;
@@ -104,8 +105,8 @@ inline const TokenSet* runDecodedRobotLine(Game& g, int slot) {
   };
   take(left);
 
-  auto valueOf = [&g, slot](const DecodedOperand& operand) {
-    return operand.kind == OperandKind::Constant ? operand.value : readOperand(g, operand, slot);
+  auto valueOf = [&s, slot](const DecodedOperand& operand) {
+    return operand.kind == OperandKind::Constant ? operand.value : readOperand(s, operand, slot);
   };
 
   if (robot.stallTurns > 0) {

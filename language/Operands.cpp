@@ -86,7 +86,7 @@ std::int16_t operandValue(Game& g, std::string_view token, int slot) {
   // Every keyword reads the surroundings as they are at this moment.
   scanNeighbours(s.arena, robot.x, robot.y);
 
-  if (std::optional<DecodedOperand> keyword = Keywords.find(token)) return readOperand(g, *keyword, slot);
+  if (std::optional<DecodedOperand> keyword = Keywords.find(token)) return readOperand(s, *keyword, slot);
   if (std::optional<int> index = variableIndex(token)) {
     return s.variables[static_cast<std::size_t>(slot)][static_cast<std::size_t>(*index)];
   }

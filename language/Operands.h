@@ -35,8 +35,7 @@ DecodedOperand decodeOperand(std::string_view token);
 // The value of a decoded operand for the robot in `slot` at this moment,
 // with the side effects operandValue has. A sensor reads the arena's cells
 // itself; only the operands that need the surroundings look at them.
-inline std::int16_t readOperand(Game& g, const DecodedOperand& operand, int slot) {
-  GameState& s = g.state;
+inline std::int16_t readOperand(GameState& s, const DecodedOperand& operand, int slot) {
   const auto index = static_cast<std::size_t>(slot);
   switch (operand.kind) {
     case OperandKind::Constant:

@@ -72,7 +72,9 @@ class BattleLog final : public TurnListener {
     noteDeaths();
   }
 
-  void afterRockets() override { noteDeaths(); }
+  void afterRockets() override {
+    if (state_.arena.aliveCount != aliveCount_) noteDeaths();
+  }
 
   // PRINT's text, as the console hands it on.
   void printed(std::string_view text) {
