@@ -431,20 +431,41 @@ struct Moment {
   int line;
 };
 
+// The machine log without the speaker's silences, which a turn watched
+// only for its outcome leaves out.
+Log withoutSilences(const Log& log) {
+  Log kept;
+  for (const std::string& entry : log) {
+    if (entry != "silence") kept.push_back(entry);
+  }
+  return kept;
+}
+
+// What a turn watched only for its outcome keeps: no token set, and the
+// log without the silences (counted in `silences`).
+View outcomeOf(View view, std::size_t silences) {
+  view.tokens = {};
+  view.values = {};
+  view.output[0] -= silences;
+  return view;
+}
+
 // The reference records a view after every line and every flight; the
 // decoded side compares with them as it goes and stops at the first
 // difference. A decoded side that does not follow lines, as the arena runs
-// without a log, is compared after every flight only.
+// without a log, is compared after every flight only; one that watches
+// only the outcome, as the arena does, without its token set and silences.
 class Witness final : public TurnListener {
  public:
   struct Seen {
     Moment moment;
     View view;
+    std::size_t silences;  // in the log so far
   };
 
   Witness(Side& side, const Battle& battle, std::vector<Seen>* record, const std::vector<Seen>* expected,
-          bool followLines = true)
-      : TurnListener(followLines), side_(side), battle_(battle), record_(record), expected_(expected) {}
+          Watching watching = Watching::Lines)
+      : TurnListener(watching), side_(side), battle_(battle), record_(record), expected_(expected) {}
 
   WinnerAnswer winnerFound(int) override {
     const std::size_t i = winners_++;
@@ -467,9 +488,12 @@ class Witness final : public TurnListener {
  private:
   void see(const Moment& moment) {
     if (moment.slot >= 0) ++lines;
+    for (; logSeen_ < side_.log.size(); ++logSeen_) {
+      if (side_.log[logSeen_] == "silence") ++silences_;
+    }
     const View now = side_.view();
     if (record_ != nullptr) {
-      record_->push_back({moment, now});
+      record_->push_back({moment, now, silences_});
       return;
     }
     if (!failure.empty()) return;
@@ -478,6 +502,11 @@ class Witness final : public TurnListener {
     }
     if (next_ >= expected_->size()) {
       failure = "the decoded lines ran on past the reference";
+    } else if (watching() == Watching::Outcome) {
+      const Seen& expected = (*expected_)[next_];
+      const View want = outcomeOf(expected.view, expected.silences);
+      const View got = outcomeOf(now, silences_);
+      if (!(got == want)) failure = firstDifference(want, got) + " differs";
     } else if (!(now == (*expected_)[next_].view)) {
       failure = firstDifference((*expected_)[next_].view, now) + " differs";
     }
@@ -496,6 +525,8 @@ class Witness final : public TurnListener {
   const std::vector<Seen>* expected_;
   std::size_t winners_ = 0;
   std::size_t next_ = 0;
+  std::size_t logSeen_ = 0;
+  std::size_t silences_ = 0;
 };
 
 // Sets the battle up on one side and fights it with one engine.
@@ -572,19 +603,22 @@ TEST(DecodedLines, MatchTheReferenceLineByLineOnRandomPrograms) {
     ProgramMaker make(round);
     Side reference;
     Side decoded;
-    // Every third round the decoded side follows no lines, as the arena
-    // without a log.
-    const bool followLines = round % 3 != 0;
+    // The decoded side watches every line (the game's trace, the arena's
+    // log), only the turns, or only the outcome (the arena).
+    const Watching watching = round % 3 == 0 ? Watching::Turns : round % 3 == 1 ? Watching::Lines : Watching::Outcome;
     Battle battle = makeBattle(make, round * 2);
     for (int battleNumber = 0; battleNumber < 2; ++battleNumber) {
       if (battleNumber == 1) battle = nextBattle(make, battle, round * 2 + 1);
       std::vector<Witness::Seen> views;
       Witness recorder(reference, battle, &views, nullptr);
       fight(reference, battle, LineEngine::Reference, recorder);
-      Witness checker(decoded, battle, nullptr, &views, followLines);
+      Witness checker(decoded, battle, nullptr, &views, watching);
       fight(decoded, battle, LineEngine::Decoded, checker);
       if (checker.failure.empty() && !checker.sawAll()) checker.failure = "the decoded lines stopped early";
-      if (checker.failure.empty() && reference.log != decoded.log) checker.failure = "the machines' logs differ";
+      const bool sameLogs = watching == Watching::Outcome
+                                ? withoutSilences(reference.log) == withoutSilences(decoded.log)
+                                : reference.log == decoded.log;
+      if (checker.failure.empty() && !sameLogs) checker.failure = "the machines' logs differ";
       if (checker.failure.empty() && reference.printed != decoded.printed) checker.failure = "printed texts differ";
       ASSERT_TRUE(checker.failure.empty())
           << checker.failure << " (round " << round << ", battle " << battleNumber + 1 << ")\n"
