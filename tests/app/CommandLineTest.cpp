@@ -12,12 +12,12 @@ class CommandLine : public files_test::FilesFixture {
  protected:
   testing::TestHost host{io};
   Session session{host};
-  testing::QueueKeyboard terminal;
+  testing::ScriptedKeyboard terminal;
 };
 
 TEST_F(CommandLine, TheLoadersReportGoesToStandardOutputAndTakesItsKeyFromTheTerminal) {
   put("ROBO.KEL", "whatever");
-  terminal.arriving = {'x', 'y'};
+  terminal.later("xy");
   keyboard.type("k");
   try {
     applyCommandLine(game, session, {"/L", "ROBO.KEL"}, terminal);
@@ -27,8 +27,8 @@ TEST_F(CommandLine, TheLoadersReportGoesToStandardOutputAndTakesItsKeyFromTheTer
   }
   EXPECT_EQ(out.written, "Loading ROBO.KEL.\n\aFile not found!\nPress a key.\nLoad failure.  Arborting Kelvors.\n");
   // One key from the terminal; the game's keyboard and screen untouched.
-  EXPECT_EQ(terminal.arriving.size(), 1u);
-  EXPECT_EQ(keyboard.codes.size(), 1u);
+  EXPECT_EQ(terminal.toCome().size(), 1u);
+  EXPECT_EQ(keyboard.waiting().size(), 1u);
   EXPECT_EQ(screenText().find("File not found!"), std::string::npos);
   EXPECT_EQ(slot(1).inUse, 0);
 }

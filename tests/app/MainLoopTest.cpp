@@ -21,7 +21,7 @@ TEST(FactoryLoop, CommandsBringTheMenuBackAndEscLeaves) {
   // Load with no name typed returns to the menu; with no robot, edit,
   // cancel, rename and save each give their message, whose key is the next
   // menu letter; the last one's Esc leaves.
-  f.keyboard.text("l\recrs\x1b");
+  f.keyboard.later("l\recrs\x1b");
   MenuState menu;
   factoryLoop(f.game, menu);
 
@@ -39,15 +39,15 @@ TEST(FactoryLoop, MakeAndEditOpenTheRobotsEditScreen) {
   Frontend f;
   resetRoster(*f.state);
   f.state->flags.factoryRequested = true;
-  f.keyboard.text("mTANK\r\r");  // no password
-  f.keyboard.ext(scan::Right);
-  f.keyboard.text("\x1b");
+  f.keyboard.later("mTANK\r\r");  // no password
+  f.keyboard.laterExtended(scan::Right);
+  f.keyboard.later("\x1b");
   // Edit asks nothing for a robot without a password; the key that answers
   // a message is the menu's next key.
-  f.keyboard.text("e2");
-  f.keyboard.ext(scan::Right);
-  f.keyboard.text("\x1b");
-  f.keyboard.text("e1QMX\rx");
+  f.keyboard.later("e2");
+  f.keyboard.laterExtended(scan::Right);
+  f.keyboard.later("\x1b");
+  f.keyboard.later("e1QMX\rx");
   MenuState menu;
   factoryLoop(f.game, menu);
 
@@ -64,15 +64,15 @@ TEST(FactoryLoop, MakeAndEditOpenTheRobotsEditScreen) {
 TEST(FactoryLoop, BattleOptionsChangeTheSettingsForTheNextBattle) {
   Frontend f;
   f.state->flags.factoryRequested = true;
-  f.keyboard.text("o");
-  f.keyboard.ext(scan::Down);
-  f.keyboard.ext(scan::Down);
-  f.keyboard.ext(scan::Left);  // barriers 20 -> 19
-  f.keyboard.text("\x1b");     // Esc keeps it
-  f.keyboard.text("O");
-  f.keyboard.ext(scan::Right);  // sound off
-  f.keyboard.text("x");
-  f.keyboard.text("X");  // leaves the factory
+  f.keyboard.later("o");
+  f.keyboard.laterExtended(scan::Down);
+  f.keyboard.laterExtended(scan::Down);
+  f.keyboard.laterExtended(scan::Left);  // barriers 20 -> 19
+  f.keyboard.later("\x1b");              // Esc keeps it
+  f.keyboard.later("O");
+  f.keyboard.laterExtended(scan::Right);  // sound off
+  f.keyboard.later("x");
+  f.keyboard.later("X");  // leaves the factory
   MenuState menu;
   factoryLoop(f.game, menu);
 
@@ -94,7 +94,7 @@ TEST(StartUp, SetsTheDefaultsFillsTheRosterAndShowsTheTitle) {
   f.state->flags.battleRunning = true;
   f.state->roster[3].inUse = 1;
   f.console.setTextAttr(0x1E);
-  f.keyboard.text("ab");  // the title takes one key
+  f.keyboard.later("ab");  // the title takes one key
 
   startUp(game, f.session);
 
@@ -108,7 +108,7 @@ TEST(StartUp, SetsTheDefaultsFillsTheRosterAndShowsTheTitle) {
   EXPECT_EQ(f.session.startMode, VideoMode::Text);
   EXPECT_EQ(f.session.startAttr, 0x1E);
   EXPECT_EQ(f.video.mode(), VideoMode::Graphics);
-  EXPECT_EQ(f.keyboard.pending.size(), 1u);  // 'b' is still to come
+  EXPECT_EQ(f.keyboard.toCome().size(), 1u);  // 'b' is still to come
   // The title's blue background with its red dots, in a corner free of text.
   int blue = 0, red = 0, other = 0;
   for (int y = 300; y < 350; ++y) {

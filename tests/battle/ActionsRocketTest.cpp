@@ -56,7 +56,7 @@ TEST_F(Rockets, ShortRangeRocketsFallShortOfARobotTwoCellsAway) {
     int pictures;
   };
   for (const Case c : {Case{0, false, 0}, Case{1, false, 0}, Case{2, true, 1}}) {
-    SCOPED_TRACE(testing::Message() << "range " << c.range);
+    SCOPED_TRACE(::testing::Message() << "range " << c.range);
     resetArena(game);
     log.clear();
     state.arena.rockets = {};

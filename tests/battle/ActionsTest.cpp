@@ -59,7 +59,7 @@ TEST_F(Actions, BumpLossDependsOnArmorAndEveryObstacleBumps) {
 
       stepRobot(game, 1, Move);
 
-      SCOPED_TRACE(testing::Message() << "armor " << c.armor << " obstacle " << char(obstacle));
+      SCOPED_TRACE(::testing::Message() << "armor " << c.armor << " obstacle " << char(obstacle));
       EXPECT_EQ(state.rng.state(), expect.state());
       EXPECT_EQ(r.energy, 300 - loss);
       EXPECT_EQ(std::make_pair(int{r.x}, int{r.y}), std::make_pair(5, 5));
@@ -311,7 +311,7 @@ TEST_F(Actions, ArmorOutsideThePartsRangeIsTakenAsItsNearestEnd) {
       {32767, 0, 200, 50},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "armor " << c.armor);
+    SCOPED_TRACE(::testing::Message() << "armor " << c.armor);
     resetArena(game);
     state.arena.aliveCount = 0;
     Robot& mover = standRobot(0, 5, 5, 2, c.armor, 1000);

@@ -15,6 +15,7 @@
 #include "core/GameState.h"
 #include "platform/NullServices.h"
 #include "platform/Platform.h"
+#include "tests/support/ScriptedKeyboard.h"
 
 namespace kelvors::test {
 
@@ -121,14 +122,6 @@ class RecordingClock final : public Clock {
   Log& log_;
 };
 
-class NoKeyboard final : public Keyboard {
- public:
-  bool keyPressed() override { return false; }
-  std::uint8_t readKey() override { return key::Esc; }
-  void flush() override {}
-  bool insertMode() const override { return false; }
-};
-
 // The entries of `log` that start with the word `kind` ("put", "tone", ...).
 inline Log entriesOf(const Log& log, std::string_view kind) {
   Log found;
@@ -197,7 +190,7 @@ class BattleFixture : public ::testing::Test {
   RecordingClock clock{log};
   TextConsole console;
   NullVideo video;
-  NoKeyboard keyboard;
+  testing::ScriptedKeyboard keyboard{key::Esc};  // no key; a read of none answers Esc
   NullFileSystem files;
   NullPrinter printer;
   NullOutput out;

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,88 +22,11 @@
 #include "platform/PixelGraphics.h"
 #include "platform/Platform.h"
 #include "platform/Png.h"
+#include "tests/support/ScriptedKeyboard.h"
 
 namespace kelvors::test {
 
-// Thrown out of the game when the script has nothing more to give; the
-// battle driver turns it into a test failure.
-struct KeysRanDry {
-  std::string where;
-};
-
-// Keys in groups; a group comes into the buffer once it is ready (its turn
-// has come, say) and the buffer is empty, so a flush never eats a group
-// that has not been "typed" yet.
-class LoopKeyboard final : public Keyboard {
- public:
-  explicit LoopKeyboard(const GameState& state) : state_(state) {}
-
-  // `seen` runs when the game first looks for the group's keys: the screen
-  // is then what the player sees while the game waits for them.
-  void at(std::uint32_t turn, std::vector<std::uint8_t> codes, std::function<void()> seen = {}) {
-    when([this, turn] { return state_.battle.turnCounter >= turn; }, std::move(codes), std::move(seen));
-  }
-  // Keys typed as soon as `ready` holds when the game looks for keys.
-  void when(std::function<bool()> ready, std::vector<std::uint8_t> codes, std::function<void()> seen = {}) {
-    groups_.push_back({std::move(ready), std::move(codes), std::move(seen)});
-  }
-  void key(std::uint8_t code, std::uint32_t turn = 0) { at(turn, {code}); }
-  void extended(std::uint8_t scanCode, std::uint32_t turn = 0, std::function<void()> seen = {}) {
-    at(turn, {0, scanCode}, std::move(seen));
-  }
-
-  bool keyPressed() override {
-    release();
-    if (!buffer.empty()) {
-      emptyPolls_ = 0;
-      return true;
-    }
-    // A battle polls once a turn; this many empty looks is a wait that the
-    // script will never end.
-    if (++emptyPolls_ > MaxEmptyPolls) throw KeysRanDry{"a key wait"};
-    return false;
-  }
-  std::uint8_t readKey() override {
-    release();
-    if (buffer.empty()) throw KeysRanDry{"a key read"};
-    const std::uint8_t k = buffer.front();
-    buffer.pop_front();
-    ++reads;
-    return k;
-  }
-  void flush() override {
-    flushed += static_cast<int>(buffer.size());
-    buffer.clear();
-  }
-  bool insertMode() const override { return false; }
-
-  bool scriptDone() const { return groups_.empty() && buffer.empty(); }
-
-  std::deque<std::uint8_t> buffer;
-  int reads = 0;
-  int flushed = 0;  // keys thrown away by flushes
-
- private:
-  static constexpr int MaxEmptyPolls = 20000;
-  struct Group {
-    std::function<bool()> ready;
-    std::vector<std::uint8_t> codes;
-    std::function<void()> seen;
-  };
-  void release() {
-    // A group without keys only looks at the screen; the next may follow.
-    while (buffer.empty() && !groups_.empty() && groups_.front().ready()) {
-      Group group = std::move(groups_.front());
-      groups_.pop_front();
-      if (group.seen) group.seen();
-      for (std::uint8_t c : group.codes) buffer.push_back(c);
-    }
-  }
-
-  const GameState& state_;
-  std::deque<Group> groups_;
-  int emptyPolls_ = 0;
-};
+using testing::KeysRanDry;
 
 // A virtual clock that also keeps every delay asked for.
 class LoopClock final : public Clock {
@@ -133,6 +55,9 @@ class BattleLoopFixture : public ::testing::Test {
     state.rng.seed(Seed);
     state.settings.maxBarriers = 0;
     state.flags.battleRunning = true;
+    // A battle looks once a turn; this many empty looks in a row is a wait
+    // that the script will never end.
+    keyboard.failWhenDry(20000);
   }
 
   void SetUp() override {
@@ -156,6 +81,13 @@ class BattleLoopFixture : public ::testing::Test {
     return r;
   }
 
+  // Keys typed at once when the game looks for keys in turn `turn` or
+  // later; `seen` runs when it first looks for them, so the screen is then
+  // what the player sees while the game waits.
+  void atTurn(std::uint32_t turn, std::vector<std::uint8_t> codes, std::function<void()> seen = {}) {
+    keyboard.when([this, turn] { return state.battle.turnCounter >= turn; }, std::move(codes), std::move(seen));
+  }
+
   // Keys typed once the battle is over and its last statistics page shows.
   void afterBattle(std::vector<std::uint8_t> codes, std::function<void()> seen = {}) {
     keyboard.when([this] { return !state.flags.battleRunning && graphics.visualPage() == 1; }, std::move(codes),
@@ -172,7 +104,7 @@ class BattleLoopFixture : public ::testing::Test {
                     << static_cast<int>(state.arena.aliveCount) << " robots alive";
       return false;
     }
-    EXPECT_TRUE(keyboard.scriptDone()) << "keys of the script were left unused";
+    EXPECT_TRUE(keyboard.idle()) << "keys of the script were left unused";
     return true;
   }
 
@@ -210,7 +142,7 @@ class BattleLoopFixture : public ::testing::Test {
   TextConsole console;
   PixelGraphics graphics;
   NullVideo video;
-  LoopKeyboard keyboard{state};
+  testing::ScriptedKeyboard keyboard;
   LoopSpeaker speaker;
   LoopClock clock;
   DirectoryFileSystem files{KELVORS_GAME_DIR};

@@ -21,8 +21,8 @@ class BattleLoop : public BattleLoopFixture {
   // Esc and 'Y' at the given turn, then the key that leaves the last
   // statistics page.
   void abortAt(std::uint32_t turn) {
-    keyboard.at(turn, {key::Esc});
-    keyboard.at(turn, {'Y'});
+    atTurn(turn, {key::Esc});
+    atTurn(turn, {'Y'});
     afterBattle({Space});
   }
 };
@@ -33,7 +33,7 @@ TEST_F(BattleLoop, StartsOnTheStatisticsPageAndTakesTheFirstKeyWithoutEffect) {
   int shownAtStart = -1;
   bool turnsOfLastBattle = false;
   bool placingsReset = false;
-  keyboard.at(0, {'+'}, [&] {
+  atTurn(0, {'+'}, [&] {
     shownAtStart = graphics.visualPage();
     turnsOfLastBattle = textShown(1, 480, 305, "TURNS: 77", Font::Small, 5, 15);
     placingsReset =
@@ -56,9 +56,9 @@ TEST_F(BattleLoop, EndsOnTheStatisticsPageThenClearsTheBattlePage) {
   int shownAtEnd = -1;
   bool finalTurns = false;
   bool sinkRemoved = false;
-  keyboard.at(0, {Space});
-  keyboard.at(3, {key::Esc});
-  keyboard.at(3, {'y'});
+  atTurn(0, {Space});
+  atTurn(3, {key::Esc});
+  atTurn(3, {'y'});
   afterBattle({Space}, [&] {
     shownAtEnd = graphics.visualPage();
     finalTurns = textShown(1, 480, 305, "TURNS: 3", Font::Small, 5, 15);
@@ -91,8 +91,8 @@ TEST_P(WinnerAnswers, TheWinnerIsCreditedWhateverTheAnswer) {
   solo.winnings = 4;
   solo.credits = 9;
   bool dialogShown = false;
-  keyboard.at(0, {Space});
-  keyboard.at(1, {c.answer}, [&] {
+  atTurn(0, {Space});
+  atTurn(1, {c.answer}, [&] {
     dialogShown = textShown(0, 320, 145, "SOLO", Font::Small, 5, 14) &&
                   textShown(0, 320, 175, "Continue the battle", Font::Small, 5, 14);
     if (c.answer == 'n') snapshot(0, "dialog-winner");
@@ -122,8 +122,8 @@ TEST_F(BattleLoop, AWinnerWhoLaterDiesKeepsItsPlacing) {
   // first is announced at turn 1, then walks into a wall until it dies.
   makeRobot(0, "WALKER", {"MOVE"}, 1);
   makeRobot(1, "EMPTY", {"ADD A 1"}, 0);
-  keyboard.at(0, {Space});
-  keyboard.at(1, {'Y'});
+  atTurn(0, {Space});
+  atTurn(1, {'Y'});
   abortAt(80);
   ASSERT_TRUE(battle());
   EXPECT_EQ(state.roster[1].placing, 2) << "died in the status pass with two alive";
@@ -134,9 +134,9 @@ TEST_F(BattleLoop, AWinnerWhoLaterDiesKeepsItsPlacing) {
 }
 
 TEST_F(BattleLoop, ABattleWithoutRobotsRunsUntilAborted) {
-  keyboard.at(0, {Space});
-  keyboard.at(5, {key::Esc});
-  keyboard.at(5, {'N'});  // not this time
+  atTurn(0, {Space});
+  atTurn(5, {key::Esc});
+  atTurn(5, {'N'});  // not this time
   abortAt(9);
   ASSERT_TRUE(battle());
   EXPECT_EQ(state.battle.turnCounter, 9u);
@@ -147,14 +147,14 @@ TEST_F(BattleLoop, ABattleWithoutRobotsRunsUntilAborted) {
 TEST_F(BattleLoop, AbortAnswersAndAKeyAlreadyWaiting) {
   twoCounters();
   bool abortShown = false;
-  keyboard.at(0, {Space});
-  keyboard.at(2, {key::Esc});
-  keyboard.at(2, {'x'}, [&] {
+  atTurn(0, {Space});
+  atTurn(2, {key::Esc});
+  atTurn(2, {'x'}, [&] {
     abortShown = textShown(0, 320, 115, "ESC was pressed.", Font::Small, 5, 14);
     snapshot(0, "dialog-abort");
   });
   // Typed ahead: the dialog takes the waiting 'y' without emptying the buffer.
-  keyboard.at(4, {key::Esc, 'y'});
+  atTurn(4, {key::Esc, 'y'});
   afterBattle({Space});
   ASSERT_TRUE(battle());
   EXPECT_TRUE(abortShown);
@@ -166,16 +166,16 @@ TEST_F(BattleLoop, TabShowsTheStatisticsUntilAKeyWhichThenActsAtTheNextTurnsEnd)
   twoCounters();
   int shownDuringView = -1;
   bool freshTurns = false;
-  keyboard.at(0, {Space});
-  keyboard.at(1, {key::Tab});
+  atTurn(0, {Space});
+  atTurn(1, {key::Tab});
   // The Esc that leaves the view stays waiting and opens the abort dialog at
   // the end of turn 2.
-  keyboard.at(1, {key::Esc}, [&] {
+  atTurn(1, {key::Esc}, [&] {
     shownDuringView = graphics.visualPage();
     freshTurns = textShown(1, 480, 305, "TURNS: 1", Font::Small, 5, 15);
     snapshot(1, "stats-tab-view");
   });
-  keyboard.at(1, {'Y'});
+  atTurn(1, {'Y'});
   afterBattle({Space});
   ASSERT_TRUE(battle());
   EXPECT_EQ(shownDuringView, 1);
@@ -186,9 +186,9 @@ TEST_F(BattleLoop, TabShowsTheStatisticsUntilAKeyWhichThenActsAtTheNextTurnsEnd)
 TEST_F(BattleLoop, HelpDialogLeavesItsKeyForTheTurn) {
   twoCounters();
   bool helpShown = false;
-  keyboard.at(0, {Space});
-  keyboard.extended(scan::F1, 1);
-  keyboard.at(1, {'-'}, [&] {
+  atTurn(0, {Space});
+  atTurn(1, {0, scan::F1});
+  atTurn(1, {'-'}, [&] {
     helpShown = textShown(0, 320, 190, "Tab  toggles screens", Font::Small, 5, 14);
     snapshot(0, "dialog-battle-help");
   });
@@ -210,8 +210,8 @@ TEST_P(SpeedKeys, StepByFiveWithinTheLimitsAndSetTheDelayOfTheTurn) {
   const SpeedCase c = GetParam();
   twoCounters();
   state.settings.turnDelay = c.delay;
-  keyboard.at(0, {Space});
-  keyboard.at(1, {c.key});
+  atTurn(0, {Space});
+  atTurn(1, {c.key});
   abortAt(2);
   ASSERT_TRUE(battle());
   EXPECT_EQ(state.settings.turnDelay, c.after);
@@ -229,16 +229,16 @@ TEST_F(BattleLoop, EveryRobotGetsTheLastKeyPlainOrExtended) {
   for (Robot& r : state.roster) r.lastKey = 123;
   std::vector<std::int16_t> quietTurn;
   std::vector<std::int16_t> afterArrow;
-  keyboard.at(0, {Space});
-  keyboard.at(1, {'a'});
+  atTurn(0, {Space});
+  atTurn(1, {'a'});
   // Looked at in turn 3's keyboard step: turn 2 went by without a key.
-  keyboard.at(3, {}, [&] {
+  atTurn(3, {}, [&] {
     for (const Robot& r : state.roster) quietTurn.push_back(r.lastKey);
   });
   // Up comes in at turn 4: no command, but every record, in use or not,
   // holds minus its scan code.
-  keyboard.extended(scan::Up, 4);
-  keyboard.extended(scan::AltS, 5, [&] {
+  atTurn(4, {0, scan::Up});
+  atTurn(5, {0, scan::AltS}, [&] {
     for (const Robot& r : state.roster) afterArrow.push_back(r.lastKey);
   });
   abortAt(6);
@@ -258,18 +258,18 @@ TEST_F(BattleLoop, TraceWritesEachLineAndWaitsForAKey) {
   makeRobot(2, "GAMMA", {"ADD B 1", "ADD C 2"});
   state.settings.traceOn = true;
   std::vector<std::uint8_t> textRows;
-  keyboard.at(0, {Space});
+  atTurn(0, {Space});
   // Turn 1: one wait per robot; the first key is flushed by the second wait,
   // the second survives and is the turn's key.
-  keyboard.at(1, {'p'});
-  keyboard.at(1, {'q'});
+  atTurn(1, {'p'});
+  atTurn(1, {'q'});
   // Turn 2: Esc ends the last wait and opens the abort dialog at once.
-  keyboard.at(2, {'r'});
-  keyboard.at(2, {key::Esc}, [&] {
+  atTurn(2, {'r'});
+  atTurn(2, {key::Esc}, [&] {
     textRows.assign(page(0) + 322 * Graphics::Width, page(0) + 350 * Graphics::Width);
     snapshot(0, "battle-trace");
   });
-  keyboard.at(2, {'Y'});
+  atTurn(2, {'Y'});
   afterBattle({Space});
   ASSERT_TRUE(battle());
   EXPECT_EQ(state.battle.turnCounter, 2u);
@@ -300,12 +300,12 @@ TEST_F(BattleLoop, TraceWritesEachLineAndWaitsForAKey) {
 
 TEST_F(BattleLoop, AltTSwitchesTheTraceOnFromTheNextTurn) {
   twoCounters();
-  keyboard.at(0, {Space});
-  keyboard.extended(scan::AltT, 1);
-  keyboard.at(2, {'a'});  // the first traced line of turn 2
-  keyboard.at(2, {key::Esc});
-  keyboard.at(2, {'Y'});
-  keyboard.at(2, {Space});
+  atTurn(0, {Space});
+  atTurn(1, {0, scan::AltT});
+  atTurn(2, {'a'});  // the first traced line of turn 2
+  atTurn(2, {key::Esc});
+  atTurn(2, {'Y'});
+  atTurn(2, {Space});
   ASSERT_TRUE(battle());
   EXPECT_TRUE(state.settings.traceOn);
   EXPECT_EQ(state.battle.turnCounter, 2u);
@@ -323,7 +323,7 @@ TEST_F(BattleLoop, MidBattleWithRocketsCreamAndBarriers) {
   int creamCells = 0;
   int barriers = 0;
   bool clockShown = false;
-  keyboard.at(0, {Space});
+  atTurn(0, {Space});
   const auto inFlight = [this] {
     int n = 0;
     for (const Rocket& r : state.arena.rockets) n += r.active;
@@ -343,8 +343,8 @@ TEST_F(BattleLoop, MidBattleWithRocketsCreamAndBarriers) {
                      textShown(0, 560, 315, state.battle.clockText, Font::Small, 5, 15);
         snapshot(0, "battle-mid");
       });
-  keyboard.at(0, {key::Esc});
-  keyboard.at(0, {'Y'});
+  atTurn(0, {key::Esc});
+  atTurn(0, {'Y'});
   afterBattle({Space});
   ASSERT_TRUE(battle());
   EXPECT_GT(rockets, 0);
@@ -363,7 +363,7 @@ TEST_F(BattleLoop, AFightToTheLastRobotCreditsTheWinnerAndShowsThePlacings) {
     r.armor = 0;
   }
   // BOT2 has no energy: dead at the start, "nil" from the first page.
-  keyboard.at(0, {Space});
+  atTurn(0, {Space});
   // The winner's question is on the screen: the box's frame shows.
   const auto boxShown = [this] {
     return state.arena.aliveCount == 1 && pixel(0, 192, 160) == 7 && pixel(0, 448, 160) == 7 && pixel(0, 320, 100) == 7;

@@ -63,7 +63,7 @@ TEST_P(Dialog, ShowsItsTextsReadsItsKeyAndPutsTheScreenBack) {
   // The dialog's first look at the keyboard shows the box; the keys come in
   // then, all at once (a help dialog empties the buffer before its wait).
   keyboard.when([] { return true; }, {}, look);
-  keyboard.at(0, c.keys.empty() ? std::vector<std::uint8_t>{'k'} : c.keys);
+  atTurn(0, c.keys.empty() ? std::vector<std::uint8_t>{'k'} : c.keys);
 
   EXPECT_EQ(showDialogBox(game, c.kind), c.returned);
   EXPECT_TRUE(shown) << c.sample;
@@ -71,7 +71,7 @@ TEST_P(Dialog, ShowsItsTextsReadsItsKeyAndPutsTheScreenBack) {
   EXPECT_TRUE(clipped);
   EXPECT_TRUE(centredInside);
   EXPECT_EQ(state.flags.battleRunning, c.runningAfter);
-  EXPECT_EQ(keyboard.buffer.size(), c.keysLeft);
+  EXPECT_EQ(keyboard.waiting().size(), c.keysLeft);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), page(0))) << "the screen under the box is put back";
   EXPECT_EQ(graphics.textSettings(), text);
   EXPECT_EQ(graphics.fillSettings(), fill);

@@ -21,23 +21,14 @@ class RosterCommands : public files_test::FilesFixture {
   }
   // Keys pressed one by one as the command looks for them; an extended key
   // is given as minus its scan code.
-  void press(std::initializer_list<int> keys) {
-    for (int k : keys) {
-      if (k < 0) {
-        keyboard.arriving.push_back(0);
-        keyboard.arriving.push_back(static_cast<std::uint8_t>(-k));
-      } else {
-        keyboard.arriving.push_back(static_cast<std::uint8_t>(k));
-      }
-    }
-  }
+  void press(std::initializer_list<int> keys) { keyboard.laterKeys(keys); }
   // Row `r` of the work window (screen columns 2 to 79), trailing blanks
   // removed.
   std::string workRow(int r) const {
     const std::string s = row(r).substr(1, 78);
     return s.substr(0, s.find_last_not_of(' ') + 1);
   }
-  bool idle() const { return keyboard.codes.empty() && keyboard.arriving.empty(); }
+  bool idle() const { return keyboard.idle(); }
   static RobotFileData robot(std::int16_t credits) {
     RobotFileData data;
     data.credits = credits;
@@ -138,7 +129,7 @@ TEST_F(RosterCommands, RobotNamesNeverReachOutsideTheFolder) {
   // Loading "../OUTSIDE" finds nothing.
   resetRoster(state);
   keyboard.type("../OUTSIDE\r");
-  keyboard.arriving.push_back(' ');  // the reader's "Press a key."
+  keyboard.later(" ");  // the reader's "Press a key."
   loadCommand(game);
   EXPECT_EQ(slot(1).inUse, 0);
   EXPECT_EQ(slot(1).name, "None");

@@ -1,5 +1,5 @@
 // The factory's robot screens on an in-process machine: the frontend's text
-// console and step keyboard, with a speaker and a printer that remember
+// console and scripted keyboard, with a speaker and a printer that remember
 // what they were given, and the roster as the game starts with it.
 #pragma once
 
@@ -67,10 +67,7 @@ struct Workshop {
 
   // Runs `screen` until it looks for a key that never comes, so that the
   // screen can be looked at as the player sees it while it waits.
-  void runUntilWaiting(const std::function<void()>& screen) {
-    EXPECT_THROW(screen(), OutOfKeys);
-    f.keyboard.emptyPolls = 0;
-  }
+  void runUntilWaiting(const std::function<void()>& screen) { EXPECT_THROW(screen(), KeysRanDry); }
 
   // Where the highlight bar of the parts panel stands: the screen row whose
   // column 8 is white on red, 0 when there is none.

@@ -15,11 +15,11 @@
 #include "platform/DirectoryFileSystem.h"
 #include "platform/NullServices.h"
 #include "platform/Platform.h"
-#include "tests/support/QueueKeyboard.h"
+#include "tests/support/ScriptedKeyboard.h"
 
 namespace kelvors::files_test {
 
-using testing::QueueKeyboard;
+using testing::ScriptedKeyboard;
 
 class CapturedOutput final : public ProcessOutput {
  public:
@@ -86,7 +86,7 @@ class FilesFixture : public ::testing::Test {
   TextConsole console;
   NullGraphics graphics;
   NullVideo video{VideoMode::Text};
-  QueueKeyboard keyboard{key::Esc};  // an empty read answers Esc, so a faulty dialog backs out
+  ScriptedKeyboard keyboard{key::Esc};  // an empty read answers Esc, so a faulty dialog backs out
   NullSpeaker speaker;
   VirtualClock clock;
   DirectoryFileSystem files;

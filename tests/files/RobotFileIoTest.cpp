@@ -99,8 +99,9 @@ TEST_F(RobotFileIo, FailedLoadShowsTheReadersMessageAndEmptiesTheSlot) {
     bells = 0;
     makeTank(2, c.name);
     slot(2).aim = 5;
-    keyboard.codes = {'x', 'y'};  // typed ahead: dropped
-    keyboard.arriving = {'k', 'm'};
+    keyboard.reset();
+    keyboard.type("xy");  // typed ahead: dropped
+    keyboard.later("km");
     loadRobotFile(game, 2);
 
     const Robot& r = slot(2);
@@ -121,8 +122,8 @@ TEST_F(RobotFileIo, FailedLoadShowsTheReadersMessageAndEmptiesTheSlot) {
     EXPECT_EQ(row(2), std::string(33, ' ') + "Press a key.");
     EXPECT_EQ(attrOf("Press a key."), 0x07);
     // One fresh key was taken; the next one is still to come.
-    EXPECT_TRUE(keyboard.codes.empty());
-    EXPECT_EQ(keyboard.arriving, std::deque<std::uint8_t>{'m'});
+    EXPECT_TRUE(keyboard.waiting().empty());
+    EXPECT_EQ(keyboard.toCome(), std::vector<std::uint8_t>{'m'});
     EXPECT_EQ(keyboard.emptyReads, 0);
   }
 }
@@ -171,7 +172,7 @@ TEST_F(RobotFileIo, AFileThatCannotBeOpenedIsNotFoundAndOneThatBreaksOffIsWrong)
     SCOPED_TRACE(c.name);
     console.clrScr();
     makeTank(2, c.name);
-    keyboard.arriving = {'k'};
+    keyboard.later("k");
     loadRobotFile(onDamaged, 2);
     EXPECT_EQ(slot(2).inUse, 0);
     EXPECT_NE(screenText().find(c.message), std::string::npos) << screenText();
@@ -230,7 +231,7 @@ TEST_F(RobotFileIo, AReadErrorAfterTheFileOpenedIsAWrongFormat) {
   EXPECT_TRUE(fileExists(game, "Memory"));
   EXPECT_EQ(readRobotFile(files, "Memory.KEL").status, LoadStatus::WrongFormat);
   slot(2).name = "Memory";
-  keyboard.arriving = {'k'};
+  keyboard.later("k");
   loadRobotFile(game, 2);
   EXPECT_EQ(slot(2).inUse, 0);
   EXPECT_EQ(slot(2).name, "None");
@@ -249,7 +250,7 @@ TEST_F(RobotFileIo, NamesThatWouldLeaveTheFolderAreNotFound) {
 
   for (const char* name : {"../Escape", "..\\Escape", "sub/Deep", "Ta\x01nk"}) {
     SCOPED_TRACE(name);
-    keyboard.arriving = {' '};
+    keyboard.later(" ");
     console.clrScr();
     slot(2).name = name;
     loadRobotFile(game, 2);
@@ -276,19 +277,19 @@ TEST_F(RobotFileIo, AFailedSaveIsReportedAndKeepsTheOldFileAndTheRobot) {
   makeTank(3, "Busy");
   EXPECT_FALSE(writeRobotFile(game, 3));
 
-  keyboard.codes = {'z'};
-  keyboard.arriving = {'k'};
+  keyboard.type("z");
+  keyboard.later("k");
   reportWriteError(game, 3);
   EXPECT_EQ(bells, 1);
   EXPECT_EQ(attrOf("Could not save Busy.KEL!"), 0x4E);
   EXPECT_NE(screenText().find("Press a key."), std::string::npos);
-  EXPECT_TRUE(keyboard.arriving.empty());
+  EXPECT_TRUE(keyboard.toCome().empty());
   EXPECT_EQ(slot(3).inUse, 1);
   EXPECT_EQ(slot(3).name, "Busy");
   EXPECT_EQ(get("Tank.KEL"), before);
 
   console.clrScr();
-  keyboard.arriving = {'k'};
+  keyboard.later("k");
   slot(4).name = "Bad\x07Name";
   reportWriteError(game, 4);
   EXPECT_EQ(bells, 2);  // the message's own bell only

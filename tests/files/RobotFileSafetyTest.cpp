@@ -72,7 +72,8 @@ TEST_F(RobotFileSafety, NoRobotFileIsChangedByReadingIt) {
     for (const char* name : {"Good", "good", "Edited", "Short", "Binary", "ReadOnly", "Folder", "Missing"}) {
       SCOPED_TRACE(name);
       slot(1).name = name;
-      keyboard.arriving = {'k'};
+      keyboard.reset();  // a load that works leaves its key unread
+      keyboard.later("k");
       loadRobotFile(game, 1);
       fileExists(game, name);
       readRobotFile(files, robotFileName(name));

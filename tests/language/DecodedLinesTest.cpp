@@ -25,6 +25,7 @@
 
 #include "battle/Turn.h"
 #include "tests/battle/BattleFixture.h"
+#include "tests/support/ScriptedKeyboard.h"
 
 namespace kelvors::test {
 namespace {
@@ -351,30 +352,14 @@ std::string firstDifference(const View& a, const View& b) {
   return "nothing";
 }
 
-// Records keyboard use in the machine's log; a key is always there, so
-// WAIT never waits, and it reads as no key.
-class LoggingKeyboard final : public Keyboard {
- public:
-  explicit LoggingKeyboard(Log& log) : log_(log) {}
-  bool keyPressed() override {
-    log_.push_back("poll");
-    return true;
-  }
-  std::uint8_t readKey() override {
-    log_.push_back("read");
-    return 0;
-  }
-  void flush() override { log_.push_back("flush"); }
-  bool insertMode() const override { return false; }
-
- private:
-  Log& log_;
-};
-
 // A game state with a machine that records everything it is asked to do.
 struct Side {
   Side() {
     console.setOutputSink([this](std::string_view text) { printed += text; });
+    // Keyboard use goes into the log; a key is held down, so WAIT never
+    // waits, and it reads as no key.
+    keyboard.logTo(log);
+    keyboard.holdDown(0);
   }
 
   View view() const {
@@ -416,7 +401,7 @@ struct Side {
   RecordingClock clock{log};
   TextConsole console;
   NullVideo video;
-  LoggingKeyboard keyboard{log};
+  testing::ScriptedKeyboard keyboard;
   NullFileSystem files;
   NullPrinter printer;
   NullOutput out;

@@ -366,12 +366,11 @@ TEST_F(Executor, BeepChirpsFiftyTimesAndWaitsEvenWithTheSoundOff) {
 
 TEST_F(Executor, WaitEmptiesTheBufferAndLeavesTheAnsweringKey) {
   makeRobot(0, {});
-  keyboard.codes = {'x'};
-  keyboard.arriving = {27};
+  keyboard.type("x");
+  keyboard.later("\x1b");
   execute("WAIT");
   EXPECT_EQ(keyboard.flushes, 1);
-  ASSERT_EQ(keyboard.codes.size(), 1u);
-  EXPECT_EQ(keyboard.codes.front(), 27);
+  EXPECT_EQ(keyboard.waiting(), std::vector<std::uint8_t>{27});
 }
 
 TEST_F(Executor, StalledRobotSkipsItsLineWithoutEvaluatingOperands) {

@@ -16,7 +16,7 @@
 #include "language/Tokenizer.h"
 #include "platform/Platform.h"
 #include "tests/battle/BattleFixture.h"
-#include "tests/support/QueueKeyboard.h"
+#include "tests/support/ScriptedKeyboard.h"
 
 namespace kelvors::test {
 
@@ -87,7 +87,7 @@ class LanguageFixture : public ::testing::Test {
   RecordingClock clock{log};
   TextConsole console;
   NullVideo video;
-  testing::QueueKeyboard keyboard{0};  // an empty read answers 0, no key
+  testing::ScriptedKeyboard keyboard{0};  // an empty read answers 0, no key
   NullFileSystem files;
   NullPrinter printer;
   NullOutput out;

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "platform/LineInput.h"
-#include "tests/support/QueueKeyboard.h"
+#include "tests/support/ScriptedKeyboard.h"
 
 namespace kelvors {
 namespace {
 
 // An empty buffer answers Enter, so that a faulty reader ends instead of
 // hanging.
-using testing::QueueKeyboard;
+using testing::ScriptedKeyboard;
 
 std::string rowText(const TextConsole& con, int row, int from, int to) {
   std::string s;
@@ -40,7 +40,7 @@ TEST(LineInput, EditingKeepAndMaskingTable) {
   };
   for (const Case& c : cases) {
     TextConsole con;
-    QueueKeyboard keys;
+    ScriptedKeyboard keys;
     con.gotoXY(5, 3);
     keys.type(c.typed);
     keys.type("\r");
@@ -53,10 +53,10 @@ TEST(LineInput, EditingKeepAndMaskingTable) {
 
 TEST(LineInput, ExtendedKeysAreDroppedWithTheirScanCode) {
   TextConsole con;
-  QueueKeyboard keys;
+  ScriptedKeyboard keys;
   keys.type("a");
-  keys.extended(scan::Left);  // 75 is "K": must not be typed
-  keys.extended(scan::F1);
+  keys.typeExtended(scan::Left);  // 75 is "K": must not be typed
+  keys.typeExtended(scan::F1);
   keys.type("b\r");
   EXPECT_EQ(readLine(con, keys, 255), "ab");
   EXPECT_EQ(rowText(con, 1, 1, 3), "ab ");
@@ -64,25 +64,26 @@ TEST(LineInput, ExtendedKeysAreDroppedWithTheirScanCode) {
 
 TEST(LineInput, WaitingKeyIsTheFirstCharacterAndTheRestStaysQueued) {
   TextConsole con;
-  QueueKeyboard keys;
+  ScriptedKeyboard keys;
   keys.type("x");  // left by a wait for a key
   keys.type("yz\rNEXT");
   EXPECT_EQ(readLine(con, keys, 255, true), "xyz");
-  EXPECT_EQ(keys.codes.size(), 4u);  // nothing after Enter is taken
+  EXPECT_EQ(keys.waiting().size(), 4u);  // nothing after Enter is taken
 }
 
 TEST(LineInput, AtMost255CharactersCanBeTyped) {
   TextConsole con;
-  QueueKeyboard keys;
-  keys.type(std::string(300, 'q'));
-  keys.type("\b\r");
+  ScriptedKeyboard keys;
+  // More than the type-ahead buffer holds: typed as the line takes them.
+  keys.later(std::string(300, 'q'));
+  keys.later("\b\r");
   const std::string got = readLine(con, keys, 1000);
   EXPECT_EQ(got, std::string(254, 'q'));
 }
 
 TEST(LineInput, BackspaceAcrossAWrappedEchoInANarrowWindow) {
   TextConsole con;
-  QueueKeyboard keys;
+  ScriptedKeyboard keys;
   con.window(10, 5, 14, 8);  // 5 columns
   keys.type("abcde");        // fills the row exactly; the cursor wraps
   keys.type("\b\bZ\r");

@@ -13,7 +13,7 @@ using testing::FakePlatform;
 TEST(KeyHelpers, WaitKeyDropsOldKeysAndLeavesTheNewOneWaiting) {
   FakePlatform p;
   p.keyboard.type("old");
-  p.keyboard.arriving.push_back('n');
+  p.keyboard.later("n");
   waitKey(p.io);
   EXPECT_EQ(p.keyboard.flushes, 1);
   ASSERT_TRUE(p.keyboard.keyPressed());
@@ -24,15 +24,14 @@ TEST(KeyHelpers, WaitKeyDropsOldKeysAndLeavesTheNewOneWaiting) {
 TEST(KeyHelpers, ReadFreshKeyTakesOneFreshKey) {
   FakePlatform p;
   p.keyboard.type("old");
-  p.keyboard.arriving.push_back('q');
+  p.keyboard.later("q");
   readFreshKey(p.io);
   EXPECT_FALSE(p.keyboard.keyPressed());  // no plain key left behind
   EXPECT_EQ(p.keyboard.emptyReads, 0);
 
   // An extended key: only its leading 0 is taken; the scan code waits.
   p.keyboard.type("x");
-  p.keyboard.arriving.push_back(0);
-  p.keyboard.arriving.push_back(scan::F1);
+  p.keyboard.laterExtended(scan::F1);
   readFreshKey(p.io);
   EXPECT_EQ(p.keyboard.readKey(), scan::F1);
 }
@@ -40,7 +39,7 @@ TEST(KeyHelpers, ReadFreshKeyTakesOneFreshKey) {
 TEST(KeyHelpers, FlushKeysEmptiesTheBuffer) {
   FakePlatform p;
   p.keyboard.type("abc");
-  p.keyboard.extended(scan::Up);
+  p.keyboard.typeExtended(scan::Up);
   flushKeys(p.io);
   EXPECT_FALSE(p.keyboard.keyPressed());
 }

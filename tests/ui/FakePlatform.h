@@ -1,10 +1,10 @@
 // A whole platform for tests of the text screens: a real text console, a
-// queue of keys, and silent services for the rest.
+// scripted keyboard, and silent services for the rest.
 #pragma once
 
 #include "platform/NullServices.h"
 #include "platform/Platform.h"
-#include "tests/support/QueueKeyboard.h"
+#include "tests/support/ScriptedKeyboard.h"
 
 namespace kelvors::testing {
 
@@ -12,7 +12,7 @@ struct FakePlatform {
   TextConsole console;
   NullGraphics graphics;
   NullVideo video{VideoMode::Text};
-  QueueKeyboard keyboard;
+  ScriptedKeyboard keyboard;
   NullSpeaker speaker;
   VirtualClock clock;
   NullFileSystem files;

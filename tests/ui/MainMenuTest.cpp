@@ -125,21 +125,8 @@ TEST(MainMenu, CornerRobotsChangeLookEveryFrameOfAtLeast100ms) {
     Frontend g;
     g.loadPictures();
     // Each empty look is one frame; the key comes after `frames` of them.
-    struct Delayed final : public Keyboard {
-      int looks = 0, wanted = 0;
-      bool given = false;
-      bool keyPressed() override { return ++looks > wanted && !given; }
-      std::uint8_t readKey() override {
-        given = true;
-        return 'b';
-      }
-      void flush() override {}
-      bool insertMode() const override { return false; }
-    } keys;
-    keys.wanted = frames;
-    Platform io{g.console, g.graphics, g.video, keys, g.speaker, g.clock, g.files, g.printer, g.out};
-    Game game{*g.state, io};
-    runMainMenu(game, g.session);
+    g.keyboard.when([&g, frames] { return g.keyboard.polls > frames; }, {'b'});
+    runMainMenu(g.game, g.session);
     EXPECT_GE(g.clock.elapsedMs(), 100u * static_cast<unsigned>(frames));
     std::vector<std::uint8_t> corner;
     const std::uint8_t* page = g.graphics.page(0);

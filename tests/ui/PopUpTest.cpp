@@ -47,7 +47,7 @@ TEST_P(HelpPopUp, PutsBackScreenWindowCursorAndAttribute) {
   f.console.setCursorShape(CursorShape{});
   const auto before = f.console.cells();
 
-  f.keyboard.text("q");
+  f.keyboard.later("q");
   popUp(f.game, c.kind, c.x1, c.y1, c.x2, c.y2);
 
   EXPECT_TRUE(f.console.cells() == before);

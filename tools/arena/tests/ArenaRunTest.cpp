@@ -196,8 +196,11 @@ TEST(Arena, JsonStringsEscapeQuotesControlsAndThePcCharacterSet) {
 
 class ArenaFiles : public ::testing::Test {
  protected:
+  // A folder of each test's own: ctest runs the tests of this program side
+  // by side, and one clearing a shared folder took another's files away.
   ArenaFiles() {
-    folder = std::filesystem::path(KELVORS_TEST_OUT) / "arena" / "robots";
+    folder = std::filesystem::path(KELVORS_TEST_OUT) / "arena" /
+             ("robots-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
   }
