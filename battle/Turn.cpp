@@ -110,34 +110,72 @@ void runDecodedLines(Game& g, TurnListener& listener) {
   }
 }
 
+// One turn, as runTurn describes it, with the way its lines run fixed.
+// False when the turn ended at the winner's announcement.
+template <Watching Watched, LineEngine Engine>
+[[gnu::always_inline]] inline bool runOneTurn(Game& g, TurnListener& listener) {
+  GameState& s = g.state;
+  s.battle.turnCounter += 1;
+
+  if (winnerPending(s)) [[unlikely]] {
+    // Only the arena stops at once; the game lets the turn run to its end.
+    if (announceWinner(g, listener) == WinnerAnswer::EndNow) return false;
+  }
+
+  const std::uint8_t aliveBefore = s.arena.aliveCount;
+  if constexpr (Engine == LineEngine::Reference) {
+    runReferenceLines(g, listener);
+  } else {
+    runDecodedLines<Watched>(g, listener);
+  }
+
+  // Most turns have no rocket in flight: the pass would find none.
+  if (s.arena.rocketsInFlight != 0) moveRockets(g);
+  if constexpr (Watched != Watching::Outcome || Engine == LineEngine::Reference) g.io.speaker.noSound();
+  if constexpr (Watched == Watching::Outcome) {
+    if (s.arena.aliveCount == aliveBefore) return true;
+  }
+  listener.afterRockets();
+  return true;
+}
+
+template <Watching Watched, LineEngine Engine>
+void runTurnsAs(Game& g, TurnListener& listener, std::uint32_t maxTurns) {
+  const GameState& s = g.state;
+  for (;;) {
+    if (s.arena.aliveCount == 0) return;
+    if (s.battle.turnCounter >= maxTurns && !winnerPending(s)) return;
+    runOneTurn<Watched, Engine>(g, listener);
+    if (!s.flags.battleRunning) return;
+  }
+}
+
+// Calls `run` with the listener's watching and the engine as constants.
+template <typename Run>
+void dispatch(TurnListener& listener, LineEngine engine, Run run) {
+  using W = Watching;
+  using E = LineEngine;
+  if (engine == E::Reference) {
+    run(std::integral_constant<W, W::Lines>{}, std::integral_constant<E, E::Reference>{});
+  } else if (listener.watching() == W::Lines) {
+    run(std::integral_constant<W, W::Lines>{}, std::integral_constant<E, E::Decoded>{});
+  } else if (listener.watching() == W::Turns) {
+    run(std::integral_constant<W, W::Turns>{}, std::integral_constant<E, E::Decoded>{});
+  } else {
+    run(std::integral_constant<W, W::Outcome>{}, std::integral_constant<E, E::Decoded>{});
+  }
+}
+
 }  // namespace
 
 void runTurn(Game& g, TurnListener& listener) { runTurn(g, listener, LineEngine::Decoded); }
 
 void runTurn(Game& g, TurnListener& listener, LineEngine engine) {
-  GameState& s = g.state;
-  s.battle.turnCounter += 1;
+  dispatch(listener, engine, [&](auto watched, auto eng) { runOneTurn<watched(), eng()>(g, listener); });
+}
 
-  if (winnerPending(s)) {
-    // Only the arena stops at once; the game lets the turn run to its end.
-    if (announceWinner(g, listener) == WinnerAnswer::EndNow) return;
-  }
-
-  const Watching watched = listener.watching();
-  if (engine == LineEngine::Reference) {
-    runReferenceLines(g, listener);
-  } else if (watched == Watching::Lines) {
-    runDecodedLines<Watching::Lines>(g, listener);
-  } else if (watched == Watching::Turns) {
-    runDecodedLines<Watching::Turns>(g, listener);
-  } else {
-    runDecodedLines<Watching::Outcome>(g, listener);
-  }
-
-  // Most turns have no rocket in flight: the pass would find none.
-  if (s.arena.rocketsInFlight != 0) moveRockets(g);
-  if (watched != Watching::Outcome || engine == LineEngine::Reference) g.io.speaker.noSound();
-  listener.afterRockets();
+void runTurns(Game& g, TurnListener& listener, LineEngine engine, std::uint32_t maxTurns) {
+  dispatch(listener, engine, [&](auto watched, auto eng) { runTurnsAs<watched(), eng()>(g, listener, maxTurns); });
 }
 
 bool winnerPending(const GameState& state) { return state.arena.aliveCount == state.battle.winnerCheck; }

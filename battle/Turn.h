@@ -23,7 +23,8 @@ enum class Watching : std::uint8_t {
   Turns,    // the whole machine, once the rockets have flown
   Outcome,  // the robots, the arena and the generator only: the token set
             // is never looked at and the speaker is heard by nobody (the
-            // arena's machine), so the turn keeps neither up
+            // arena's machine), so the turn keeps neither up, and tells of
+            // the rockets only in a turn in which a robot died
 };
 
 class TurnListener {
@@ -63,6 +64,11 @@ enum class LineEngine : std::uint8_t { Decoded, Reference };
 // A robot's program is decoded on its first line after beginTurns.
 void runTurn(Game& g, TurnListener& listener);
 void runTurn(Game& g, TurnListener& listener, LineEngine engine);
+
+// Turns, one after another, until nobody is left, the battle stops running
+// (the listener ended it at the winner), or `maxTurns` turns have run with
+// no winner waiting to be announced: a whole battle without a screen.
+void runTurns(Game& g, TurnListener& listener, LineEngine engine, std::uint32_t maxTurns);
 
 // True when exactly one robot is left and it has not been announced: the
 // next turn starts by announcing it.

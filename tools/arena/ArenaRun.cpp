@@ -247,16 +247,8 @@ BattleOutcome runSeededBattle(GameState& state, HeadlessMachine& machine, const 
   statusPass(game);
   log.noteDeaths();
 
-  bool winner = false;
-  for (;;) {
-    if (state.arena.aliveCount == 0) break;
-    if (state.battle.turnCounter >= options.maxTurns && !winnerPending(state)) break;
-    runTurn(game, log, options.engine);
-    if (!state.flags.battleRunning) {
-      winner = true;
-      break;
-    }
-  }
+  runTurns(game, log, options.engine, options.maxTurns);
+  const bool winner = !state.flags.battleRunning;
   outcome.turns = winner ? state.battle.turnCounter - 1 : state.battle.turnCounter;
   log.end(winner, outcome.turns);
   machine.console.setOutputSink({});
