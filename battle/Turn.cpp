@@ -81,8 +81,8 @@ void runReferenceLines(Game& g, TurnListener& listener) {
 // ends, so then a line sets only the values, and the texts of the last line
 // are put in once after all the robots have run; one that watches only the
 // outcome never sees it, nor hears the speaker.
-template <Watching Watched>
-void runDecodedLines(Game& g, TurnListener& listener) {
+template <Watching Watched, bool Decoded>
+[[gnu::always_inline]] inline void runDecodedLines(Game& g, TurnListener& listener) {
   GameState& s = g.state;
   Speaker& speaker = g.io.speaker;
   constexpr TokenUpkeep Upkeep = Watched == Watching::Lines   ? TokenUpkeep::Whole
@@ -102,7 +102,7 @@ void runDecodedLines(Game& g, TurnListener& listener) {
     // Silenced before the tokens are set rather than after: nothing hears
     // the difference, and the line's work then stays in registers.
     if constexpr (Watched != Watching::Outcome) speaker.noSound();
-    texts = runDecodedRobotLine<Upkeep>(g, s, slot);
+    texts = runDecodedRobotLine<Upkeep, Decoded>(g, s, slot);
     if constexpr (Watched == Watching::Lines) listener.afterLine(slot, line, stalled);
   }
   if constexpr (Watched == Watching::Turns) {
@@ -111,8 +111,9 @@ void runDecodedLines(Game& g, TurnListener& listener) {
 }
 
 // One turn, as runTurn describes it, with the way its lines run fixed.
-// False when the turn ended at the winner's announcement.
-template <Watching Watched, LineEngine Engine>
+// `Decoded` promises that every living robot's program is decoded. False
+// when the turn ended at the winner's announcement.
+template <Watching Watched, LineEngine Engine, bool Decoded = false>
 [[gnu::always_inline]] inline bool runOneTurn(Game& g, TurnListener& listener) {
   GameState& s = g.state;
   s.battle.turnCounter += 1;
@@ -126,7 +127,7 @@ template <Watching Watched, LineEngine Engine>
   if constexpr (Engine == LineEngine::Reference) {
     runReferenceLines(g, listener);
   } else {
-    runDecodedLines<Watched>(g, listener);
+    runDecodedLines<Watched, Decoded>(g, listener);
   }
 
   // Most turns have no rocket in flight: the pass would find none.
@@ -141,11 +142,19 @@ template <Watching Watched, LineEngine Engine>
 
 template <Watching Watched, LineEngine Engine>
 void runTurnsAs(Game& g, TurnListener& listener, std::uint32_t maxTurns) {
-  const GameState& s = g.state;
+  GameState& s = g.state;
+  // Decoded now rather than at each robot's first line: nothing a line
+  // does changes what a program is decoded from.
+  if constexpr (Engine == LineEngine::Decoded) {
+    for (int slot = 0; slot < RosterSize; ++slot) {
+      if (s.roster[static_cast<std::size_t>(slot)].alive != 0 && !s.decoded[static_cast<std::size_t>(slot)].ready)
+        decodeProgram(s, slot);
+    }
+  }
   for (;;) {
     if (s.arena.aliveCount == 0) return;
     if (s.battle.turnCounter >= maxTurns && !winnerPending(s)) return;
-    runOneTurn<Watched, Engine>(g, listener);
+    runOneTurn<Watched, Engine, true>(g, listener);
     if (!s.flags.battleRunning) return;
   }
 }

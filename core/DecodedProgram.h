@@ -110,17 +110,22 @@ struct DecodedSource {
   TokenSet initialTokens;
 };
 
-struct DecodedPrograms {
+// One slot's program as the battle runs it, all in one place: the turn
+// walks the slots, and keeping a slot's lines, tokens and limits together
+// keeps that walk to one pointer per slot.
+struct DecodedSlot {
   // A slot's lines are decoded the first time it runs in a battle; every
   // battle start forgets them. A robot that fights again unchanged, as in
   // a series of battles, keeps the lines decoded from the same source.
-  std::array<bool, RosterSize> ready{};
-  // The highest line each robot runs, taken from its memory with the lines.
-  std::array<std::int16_t, RosterSize> lastLine{};
-  std::array<DecodedSource, RosterSize> sources{};
-  std::array<std::array<DecodedLine, DecodedLines>, RosterSize> lines{};
+  bool ready = false;
+  // The highest line the robot runs, taken from its memory with the lines.
+  std::int16_t lastLine = 0;
+  std::array<DecodedLine, DecodedLines> lines{};
   // Each line's tokens as the tokenizer leaves them, the values all reset.
-  std::array<std::array<TokenSet, DecodedLines>, RosterSize> tokens{};
+  std::array<TokenSet, DecodedLines> tokens{};
+  DecodedSource source;
 };
+
+using DecodedPrograms = std::array<DecodedSlot, RosterSize>;
 
 }  // namespace kelvors

@@ -80,17 +80,20 @@ enum class TokenUpkeep : std::uint8_t { Whole, Values, None };
 // its line.
 // `s` is `g.state`, handed in so that it stays in a register across the
 // actions the line calls.
-template <TokenUpkeep Upkeep>
+// `Decoded` promises that the slot's program was decoded for this battle.
+template <TokenUpkeep Upkeep, bool Decoded = false>
 inline const TokenSet* runDecodedRobotLine(Game& g, GameState& s, int slot) {
   const auto index = static_cast<std::size_t>(slot);
   Robot& robot = s.roster[index];
-  DecodedPrograms& decoded = s.decoded;
-  if (!decoded.ready[index]) [[unlikely]]
-    decodeProgram(s, slot);
+  DecodedSlot& decoded = s.decoded[index];
+  if constexpr (!Decoded) {
+    if (!decoded.ready) [[unlikely]]
+      decodeProgram(s, slot);
+  }
 
   std::uint8_t line = robot.line;
   const std::size_t at = line <= ProgramLines ? line : PastProgram;
-  const TokenSet* left = &decoded.tokens[index][at];
+  const TokenSet* left = &decoded.tokens[at];
   TokenSet& t = s.tokens;
   auto take = [&t, &left](const TokenSet* tokens) {
     left = tokens;
@@ -112,7 +115,7 @@ inline const TokenSet* runDecodedRobotLine(Game& g, GameState& s, int slot) {
   if (robot.stallTurns > 0) {
     robot.stallTurns = static_cast<std::int16_t>(robot.stallTurns - 1);
   } else {
-    const DecodedLine& code = decoded.lines[index][at];
+    const DecodedLine& code = decoded.lines[at];
     const Command command = code.command;
     [&] {
       // Most lines have no command of the first two groups, and most
@@ -146,7 +149,7 @@ inline const TokenSet* runDecodedRobotLine(Game& g, GameState& s, int slot) {
         if (!holds(code.relation, value2, value4)) {
           // The block scan's end was found when the program was decoded.
           line = code.jumpLine;
-          if (code.jumpTokens != NoScanTokens) take(&decoded.tokens[index][code.jumpTokens]);
+          if (code.jumpTokens != NoScanTokens) take(&decoded.tokens[code.jumpTokens]);
         }
         return;
       }
@@ -177,7 +180,7 @@ inline const TokenSet* runDecodedRobotLine(Game& g, GameState& s, int slot) {
   }
   // One on, and back to line 1 past the last line that runs; a stalled
   // robot's line was taken back one first, so it stays.
-  if (line > decoded.lastLine[index]) line = 1;
+  if (line > decoded.lastLine) line = 1;
   robot.line = line;
   return left;
 }

@@ -106,12 +106,13 @@ bool sameSource(const DecodedSource& source, const GameState& state, const Robot
 void decodeProgram(GameState& state, int slot) {
   const auto index = static_cast<std::size_t>(slot);
   const Robot& robot = state.roster[index];
-  Lines& lines = state.decoded.lines[index];
-  auto& tokens = state.decoded.tokens[index];
-  DecodedSource& source = state.decoded.sources[index];
-  state.decoded.lastLine[index] = static_cast<std::int16_t>(lastRunLine(robot));
+  DecodedSlot& decoded = state.decoded[index];
+  Lines& lines = decoded.lines;
+  auto& tokens = decoded.tokens;
+  DecodedSource& source = decoded.source;
+  decoded.lastLine = static_cast<std::int16_t>(lastRunLine(robot));
   if (sameSource(source, state, robot)) {
-    state.decoded.ready[index] = true;
+    decoded.ready = true;
     return;
   }
 
@@ -144,9 +145,11 @@ void decodeProgram(GameState& state, int slot) {
   source.maxMemory = robot.maxMemory;
   for (std::size_t other = 0; other < RosterSize; ++other) source.names[other] = state.roster[other].name;
   source.initialTokens = state.initialTokens;
-  state.decoded.ready[index] = true;
+  decoded.ready = true;
 }
 
-void forgetDecodedPrograms(GameState& state) { state.decoded.ready.fill(false); }
+void forgetDecodedPrograms(GameState& state) {
+  for (DecodedSlot& slot : state.decoded) slot.ready = false;
+}
 
 }  // namespace kelvors
