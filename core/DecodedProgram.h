@@ -93,6 +93,9 @@ struct DecodedLine {
   // stopped before reading any line).
   std::uint8_t jumpLine = 0;
   std::uint8_t jumpTokens = NoScanTokens;
+  // Neither IF nor UNTIL, tokens 4 and 3 are constants and the line has
+  // no effect: its end needs no work.
+  bool plainEnd = false;
 };
 
 // Lines 0..100 of a program, and one empty line that stands for every line

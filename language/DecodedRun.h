@@ -142,6 +142,13 @@ inline const TokenSet* runDecodedRobotLine(Game& g, GameState& s, int slot) {
         }
       }
 
+      // Most lines but IF and UNTIL end in constants, with no effect.
+      if (code.plainEnd) {
+        keep(4, code.value4.value);
+        keep(3, code.value3.value);
+        return;
+      }
+
       const std::int16_t value4 = valueOf(code.value4);
       keep(4, value4);
 

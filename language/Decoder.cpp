@@ -51,6 +51,9 @@ void decodeLine(const GameState& state, std::string_view text, DecodedLine& out,
   out.value4 = decodeOperand(t.text[4].view());
   if (out.command == Command::Send) out.sendTo = slotsNamed(state, t.text[3].view());
   decodeEffect(t, out);
+  out.plainEnd = out.command != Command::If && out.command != Command::Until &&
+                 out.value4.kind == OperandKind::Constant && out.value3.kind == OperandKind::Constant &&
+                 out.effect == Effect::None;
 }
 
 // skipToEndif from line `start`, on the decoded lines: the same walk, with
