@@ -23,13 +23,14 @@ int part(std::int16_t value) { return std::clamp<int>(value, PartMin, PartMax); 
 Robot& robotAt(Game& g, int slot) { return g.state.roster[static_cast<std::size_t>(slot)]; }
 
 void putAtCell(Game& g, int x, int y, const ImageRecord& image, PutMode mode) {
-  g.io.graphics.putImage(x * CellWidth, y * CellHeight, image, mode);
+  if (g.io.graphics.shows()) g.io.graphics.putImage(x * CellWidth, y * CellHeight, image, mode);
 }
 
 void loseEnergy(Robot& r, int loss) { r.energy = wrap16(static_cast<long long>(r.energy) - loss); }
 
 // The status panel row of a slot is the slot index.
 void showEnergy(Game& g, int slot, std::string_view text) {
+  if (!g.io.graphics.shows()) return;
   const int top = 50 * slot + 77;
   g.io.graphics.bar(542, top, 600, top + 20);
   g.io.graphics.outTextXY(570, top + 10, text);
@@ -40,10 +41,9 @@ void showEnergy(Game& g, int slot, std::string_view text) {
 void stepRobot(Game& g, int slot, int relative) {
   GameState& s = g.state;
   Robot& r = robotAt(g, slot);
-  scanNeighbours(s.arena, r.x, r.y);
   const int d = (r.aim + relative) & 7;
   const Step step = DirectionSteps[static_cast<std::size_t>(d)];
-  const std::uint8_t target = s.arena.neighbours[static_cast<std::size_t>(d)];
+  const std::uint8_t target = s.arena.at(r.x + step.dx, r.y + step.dy);
 
   if (target == cell::Robot) damageAt(g, r.x + step.dx, r.y + step.dy, part(r.armor));
 
@@ -81,12 +81,11 @@ void spillCream(Game& g, int slot) {
   Robot& r = robotAt(g, slot);
   if (r.creamSupply < 1) return;
   r.creamSupply = wrap16(r.creamSupply - 1);
-  scanNeighbours(s.arena, r.x, r.y);
   const int d = (r.aim + 4) & 7;
   const Step step = DirectionSteps[static_cast<std::size_t>(d)];
-  const std::uint8_t behind = s.arena.neighbours[static_cast<std::size_t>(d)];
   const int bx = r.x + step.dx;
   const int by = r.y + step.dy;
+  const std::uint8_t behind = s.arena.at(bx, by);
 
   if (behind == cell::Empty || behind == cell::Robot) {
     putAtCell(g, bx, by, s.images.cream(), PutMode::Copy);
@@ -129,9 +128,9 @@ void moveRockets(Game& g) {
     if (rocket.active == 0) continue;
     --left;
     clearCell(g, rocket.x, rocket.y);
-    scanNeighbours(s.arena, rocket.x, rocket.y);
     const std::uint8_t dir = rocket.direction & 7;
-    const std::uint8_t next = s.arena.neighbours[dir];
+    const std::uint8_t next =
+        s.arena.at(rocket.x + DirectionSteps[dir].dx, rocket.y + DirectionSteps[dir].dy);
     rocket.rangeLeft = static_cast<std::int8_t>(static_cast<std::uint8_t>(rocket.rangeLeft) - 1u);
     // Out of range, but this last step is still flown.
     if (rocket.rangeLeft < 1) rocket.active = 0;
@@ -176,6 +175,7 @@ void checkDefunct(Game& g, int slot) {
   GameState& s = g.state;
   Robot& r = robotAt(g, slot);
   if (r.energy >= 1) {
+    if (!g.io.graphics.shows()) return;
     char buffer[8];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, r.energy);
     showEnergy(g, slot, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));

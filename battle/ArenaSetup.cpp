@@ -72,6 +72,7 @@ void scanNeighbours(Arena& arena, int x, int y) {
 
 void clearCell(Game& g, int x, int y) {
   g.state.arena.at(x, y) = cell::Empty;
+  if (!g.io.graphics.shows()) return;
   const int left = x * CellWidth;
   const int top = y * CellHeight;
   g.io.graphics.bar(left, top, left + CellWidth - 1, top + CellHeight - 1);
@@ -80,6 +81,7 @@ void clearCell(Game& g, int x, int y) {
 void drawRobot(Game& g, int slot, PutMode mode) {
   const Robot& r = g.state.roster[static_cast<std::size_t>(slot)];
   g.state.arena.at(r.x, r.y) = cell::Robot;
+  if (!g.io.graphics.shows()) return;
   // The mask keeps the picture lookup inside the image set whatever `aim` holds.
   g.io.graphics.putImage(r.x * CellWidth, r.y * CellHeight, g.state.images.robot(slot, r.aim & 7), mode);
 }

@@ -73,6 +73,10 @@ class Graphics {
 
   virtual ~Graphics() = default;
 
+  // False for a machine without a screen (the arena's): what would be drawn
+  // need not even be worked out.
+  bool shows() const { return shows_; }
+
   // Pages.
   virtual void setActivePage(int page) = 0;  // the page drawn on
   virtual void setVisualPage(int page) = 0;  // the page shown
@@ -131,6 +135,12 @@ class Graphics {
   // the text console.
   virtual void setTextWindowRows(int firstRow, int lastRow) = 0;
   virtual void writeText(std::string_view text) = 0;
+
+ protected:
+  explicit Graphics(bool shows = true) : shows_(shows) {}
+
+ private:
+  bool shows_;
 };
 
 }  // namespace kelvors

@@ -16,6 +16,7 @@ namespace kelvors {
 
 class NullGraphics final : public Graphics {
  public:
+  NullGraphics() : Graphics(false) {}
   void setActivePage(int page) override { active_ = page; }
   void setVisualPage(int page) override { visual_ = page; }
   int activePage() const override { return active_; }
