@@ -75,7 +75,8 @@ inline constexpr std::uint8_t NoScanTokens = 0xFF;
 
 // One line, all the executor needs of it but its tokens, which are kept
 // apart: a line is small enough to be copied into registers as it runs.
-struct DecodedLine {
+// A power of two in size, so that finding a line's decoding takes a shift.
+struct alignas(32) DecodedLine {
   Command command = Command::None;
   Relation relation = Relation::Always;
   Effect effect = Effect::None;
