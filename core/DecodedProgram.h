@@ -103,6 +103,9 @@ struct alignas(32) DecodedLine {
 // number past the program.
 inline constexpr int DecodedLines = ProgramLines + 2;
 inline constexpr int PastProgram = ProgramLines + 1;
+// Every line number a robot can stand on: those past the program are the
+// empty line, so that the turn looks a line up without a bounds test.
+inline constexpr int LineNumbers = 256;
 
 // What a slot's lines were decoded from: its program and memory, the names
 // SEND looks for, and the empty token set the tokenizer starts from.
@@ -124,7 +127,7 @@ struct DecodedSlot {
   bool ready = false;
   // The highest line the robot runs, taken from its memory with the lines.
   std::int16_t lastLine = 0;
-  std::array<DecodedLine, DecodedLines> lines{};
+  std::array<DecodedLine, LineNumbers> lines{};
   // Each line's tokens as the tokenizer leaves them, the values all reset.
   std::array<TokenSet, DecodedLines> tokens{};
   DecodedSource source;

@@ -115,7 +115,7 @@ inline const TokenSet* runDecodedRobotLine(Game& g, GameState& s, int slot) {
   if (robot.stallTurns > 0) {
     robot.stallTurns = static_cast<std::int16_t>(robot.stallTurns - 1);
   } else {
-    const DecodedLine& code = decoded.lines[at];
+    const DecodedLine& code = decoded.lines[line];
     const Command command = code.command;
     [&] {
       // Most lines have no command of the first two groups, and most

@@ -1,5 +1,6 @@
 #include "language/Decoder.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -11,7 +12,7 @@ namespace kelvors {
 
 namespace {
 
-using Lines = std::array<DecodedLine, DecodedLines>;
+using Lines = std::array<DecodedLine, LineNumbers>;
 
 struct ScanEnd {
   std::uint8_t line = 0;
@@ -132,7 +133,7 @@ void decodeProgram(GameState& state, int slot) {
       decodeLine(state, text, lines[n], tokens[n]);
     }
   }
-  lines[PastProgram] = empty;
+  std::fill(lines.begin() + PastProgram, lines.end(), empty);
   tokens[PastProgram] = emptyTokens;
 
   const int last = lastRunLine(robot);
