@@ -97,6 +97,12 @@ struct alignas(32) DecodedLine {
   // Neither IF nor UNTIL, tokens 4 and 3 are constants and the line has
   // no effect: its end needs no work.
   bool plainEnd = false;
+  // Where the robot stands next, the line advance done: after the line
+  // (unless it jumps), after a false IF or UNTIL, and when it stalls on
+  // this line. Found with the robot's memory when the program is decoded.
+  std::uint8_t after = 1;
+  std::uint8_t jumpAfter = 1;
+  std::uint8_t stay = 1;
 };
 
 // Lines 0..100 of a program, and one empty line that stands for every line

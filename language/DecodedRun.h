@@ -9,6 +9,7 @@
 #include "core/DecodedProgram.h"
 #include "core/GameState.h"
 #include "language/Decoder.h"
+#include "language/Executor.h"
 #include "language/Operands.h"
 
 namespace kelvors {
@@ -112,83 +113,88 @@ inline const TokenSet* runDecodedRobotLine(Game& g, GameState& s, int slot) {
     return operand.kind == OperandKind::Constant ? operand.value : readOperand(s, operand, slot);
   };
 
+  const DecodedLine& code = decoded.lines[line];
   if (robot.stallTurns > 0) {
     robot.stallTurns = static_cast<std::int16_t>(robot.stallTurns - 1);
-  } else {
-    const DecodedLine& code = decoded.lines[line];
-    const Command command = code.command;
-    [&] {
-      // Most lines have no command of the first two groups, and most
-      // operands are constants (absent tokens among them).
-      if (command >= Command::Beep && command <= Command::Return) [[unlikely]] {
-        if (command == Command::Done) {
-          line = 0;
-        } else if (command == Command::Return) {
-          returnFromSubroutine(robot, line);
-        } else if (!runOpeningCommand(g, slot, command)) {
-          return;
-        }
-      }
-
-      const std::int16_t value2 = valueOf(code.value2);
-      keep(2, value2);
-      if (command >= Command::Send && command <= Command::Gosub) {
-        if (command == Command::Goto) {
-          jumpTo(line, value2);
-        } else if (command == Command::Gosub) {
-          callSubroutine(robot, line, value2);
-        } else {
-          runValueCommand(g, slot, command, value2, left->text[2], code.sendTo);
-        }
-      }
-
-      // Most lines but IF and UNTIL end in constants, with no effect.
-      if (code.plainEnd) {
-        keep(4, code.value4.value);
-        keep(3, code.value3.value);
-        return;
-      }
-
-      const std::int16_t value4 = valueOf(code.value4);
-      keep(4, value4);
-
-      if (command == Command::If || command == Command::Until) {
-        if (!holds(code.relation, value2, value4)) {
-          // The block scan's end was found when the program was decoded.
-          line = code.jumpLine;
-          if (code.jumpTokens != NoScanTokens) take(&decoded.tokens[code.jumpTokens]);
-        }
-        return;
-      }
-
-      const std::int16_t value3 = valueOf(code.value3);
-      keep(3, value3);
-
-      if (code.effect == Effect::None) return;
-      std::int16_t& target = s.variables[index][code.target];
-      switch (code.effect) {
-        case Effect::Assign:
-          target = value3;
-          break;
-        case Effect::Add:
-          target = wrap16(target + value3);
-          break;
-        case Effect::Subtract:
-          target = wrap16(target - value3);
-          break;
-        case Effect::Scan:
-          scanInto(s, target, value2, value3);
-          break;
-        case Effect::None:
-          break;
-      }
-    }();
-    line = static_cast<std::uint8_t>(line + 1);
+    robot.line = code.stay;
+    return left;
   }
-  // One on, and back to line 1 past the last line that runs; a stalled
-  // robot's line was taken back one first, so it stays.
-  if (line > decoded.lastLine) line = 1;
-  robot.line = line;
+  // The line the robot goes to, the advance done: found when the program
+  // was decoded, but for the jumps whose target only the line knows.
+  std::uint8_t next = code.after;
+  auto jumped = [&decoded, &next](std::uint8_t to) { next = advancedLine(to, decoded.lastLine); };
+  const Command command = code.command;
+  // One pass, left early where the line ends early.
+  do {
+    // Most lines have no command of the first two groups, and most
+    // operands are constants (absent tokens among them).
+    if (command >= Command::Beep && command <= Command::Return) [[unlikely]] {
+      if (command == Command::Done) {
+        jumped(0);
+      } else if (command == Command::Return) {
+        returnFromSubroutine(robot, line);
+        jumped(line);
+      } else if (!runOpeningCommand(g, slot, command)) {
+        break;
+      }
+    }
+
+    const std::int16_t value2 = valueOf(code.value2);
+    keep(2, value2);
+    if (command >= Command::Send && command <= Command::Gosub) {
+      if (command == Command::Goto) {
+        jumpTo(line, value2);
+        jumped(line);
+      } else if (command == Command::Gosub) {
+        callSubroutine(robot, line, value2);
+        jumped(line);
+      } else {
+        runValueCommand(g, slot, command, value2, left->text[2], code.sendTo);
+      }
+    }
+
+    // Most lines but IF and UNTIL end in constants, with no effect.
+    if (code.plainEnd) {
+      keep(4, code.value4.value);
+      keep(3, code.value3.value);
+      break;
+    }
+
+    const std::int16_t value4 = valueOf(code.value4);
+    keep(4, value4);
+
+    if (command == Command::If || command == Command::Until) {
+      if (!holds(code.relation, value2, value4)) {
+        // The block scan's end was found when the program was decoded.
+        next = code.jumpAfter;
+        if (code.jumpTokens != NoScanTokens) take(&decoded.tokens[code.jumpTokens]);
+      }
+      break;
+    }
+
+    const std::int16_t value3 = valueOf(code.value3);
+    keep(3, value3);
+
+    if (code.effect == Effect::None) break;
+    std::int16_t& target = s.variables[index][code.target];
+    switch (code.effect) {
+      case Effect::Assign:
+        target = value3;
+        break;
+      case Effect::Add:
+        target = wrap16(target + value3);
+        break;
+      case Effect::Subtract:
+        target = wrap16(target - value3);
+        break;
+      case Effect::Scan:
+        scanInto(s, target, value2, value3);
+        break;
+      case Effect::None:
+        break;
+    }
+  } while (false);
+  robot.line = next;
   return left;
 }
 

@@ -137,12 +137,18 @@ void decodeProgram(GameState& state, int slot) {
   tokens[PastProgram] = emptyTokens;
 
   const int last = lastRunLine(robot);
-  for (int n = 0; n <= ProgramLines; ++n) {
+  for (int n = 0; n < LineNumbers; ++n) {
     DecodedLine& line = lines[static_cast<std::size_t>(n)];
+    const auto number = static_cast<std::uint8_t>(n);
+    line.after = advancedLine(number, last);
+    // A stalled robot's line is taken back one and advanced: it stays,
+    // unless it stood past the lines that run.
+    line.stay = advancedLine(static_cast<std::uint8_t>(number - 1), last);
     if (line.command != Command::If && line.command != Command::Until) continue;
     const ScanEnd end = line.command == Command::If ? endifScan(lines, n, last) : repeatScan(lines, n);
     line.jumpLine = end.line;
     line.jumpTokens = end.tokens;
+    line.jumpAfter = advancedLine(end.line, last);
   }
   source.valid = true;
   source.program = robot.program;

@@ -28,10 +28,11 @@ inline int lastRunLine(const Robot& robot) { return robot.maxMemory < ProgramLin
 
 // The line advance after each executed line: one on, and back to line 1
 // past the last line that runs.
-inline void advanceLine(Robot& robot) {
-  robot.line = static_cast<std::uint8_t>(robot.line + 1);
-  if (robot.line > lastRunLine(robot)) robot.line = 1;
+inline std::uint8_t advancedLine(std::uint8_t line, int last) {
+  line = static_cast<std::uint8_t>(line + 1);
+  return line > last ? std::uint8_t{1} : line;
 }
+inline void advanceLine(Robot& robot) { robot.line = advancedLine(robot.line, lastRunLine(robot)); }
 
 // The command a first token names (token texts are in capitals).
 Command commandOf(std::string_view word);
