@@ -43,7 +43,7 @@ void stepRobot(Game& g, int slot, int relative) {
   Robot& r = robotAt(g, slot);
   const int d = (r.aim + relative) & 7;
   const Step step = DirectionSteps[static_cast<std::size_t>(d)];
-  const std::uint8_t target = s.arena.at(r.x + step.dx, r.y + step.dy);
+  const std::uint8_t target = s.arena.neighbour(r.x, r.y, d);
 
   if (target == cell::Robot) damageAt(g, r.x + step.dx, r.y + step.dy, part(r.armor));
 
@@ -129,8 +129,7 @@ void moveRockets(Game& g) {
     --left;
     clearCell(g, rocket.x, rocket.y);
     const std::uint8_t dir = rocket.direction & 7;
-    const std::uint8_t next =
-        s.arena.at(rocket.x + DirectionSteps[dir].dx, rocket.y + DirectionSteps[dir].dy);
+    const std::uint8_t next = s.arena.neighbour(rocket.x, rocket.y, dir);
     rocket.rangeLeft = static_cast<std::int8_t>(static_cast<std::uint8_t>(rocket.rangeLeft) - 1u);
     // Out of range, but this last step is still flown.
     if (rocket.rangeLeft < 1) rocket.active = 0;

@@ -30,6 +30,15 @@ struct Step {
 inline constexpr std::array<Step, 8> DirectionSteps{
     {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
 
+// The same steps as distances between cells in the arena's column-major
+// cell table.
+inline constexpr std::array<std::int8_t, 8> NeighbourOffsets = [] {
+  std::array<std::int8_t, 8> offsets{};
+  for (std::size_t d = 0; d < 8; ++d)
+    offsets[d] = static_cast<std::int8_t>(DirectionSteps[d].dx * ArenaHeight + DirectionSteps[d].dy);
+  return offsets;
+}();
+
 struct Rocket {
   std::uint8_t active = 0;
   std::uint8_t x = 0;
@@ -51,6 +60,25 @@ struct Arena {
 
   std::uint8_t& at(int x, int y) { return cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]; }
   std::uint8_t at(int x, int y) const { return cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]; }
+
+  // The cell next to (x, y) in `direction` (0..7 clockwise from north).
+  // Robots and rockets stand inside the walls, so it is always in the
+  // arena; the sensors read it many times a turn.
+  std::uint8_t neighbour(int x, int y, int direction) const {
+    return flat()[x * ArenaHeight + y + NeighbourOffsets[static_cast<std::size_t>(direction)]];
+  }
+  // The cells as the one block of bytes they are, column after column.
+  const std::uint8_t* flat() const {
+    static_assert(sizeof(cells) == ArenaWidth * ArenaHeight, "the cell table is one block");
+    return reinterpret_cast<const std::uint8_t*>(&cells);
+  }
+  // How many of the eight cells round (x, y) hold `code`.
+  int countAround(int x, int y, std::uint8_t code) const {
+    const std::uint8_t* centre = flat() + x * ArenaHeight + y;
+    int count = 0;
+    for (const std::int8_t offset : NeighbourOffsets) count += centre[offset] == code ? 1 : 0;
+    return count;
+  }
 };
 
 }  // namespace kelvors

@@ -44,15 +44,11 @@ inline std::int16_t readOperand(GameState& s, const DecodedOperand& operand, int
       return s.variables[index][static_cast<std::size_t>(operand.value)];
     case OperandKind::Neighbour: {
       const Robot& r = s.roster[index];
-      const Step step = DirectionSteps[static_cast<std::size_t>((r.aim + operand.value) & 7)];
-      return s.arena.at(r.x + step.dx, r.y + step.dy);
+      return s.arena.neighbour(r.x, r.y, (r.aim + operand.value) & 7);
     }
     case OperandKind::Count: {
       const Robot& r = s.roster[index];
-      std::int16_t count = 0;
-      for (const Step step : DirectionSteps)
-        count = static_cast<std::int16_t>(count + (s.arena.at(r.x + step.dx, r.y + step.dy) == operand.value));
-      return count;
+      return static_cast<std::int16_t>(s.arena.countAround(r.x, r.y, static_cast<std::uint8_t>(operand.value)));
     }
     case OperandKind::Random:
       return static_cast<std::int16_t>(s.rng.random(8));
