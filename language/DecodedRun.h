@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/DecodedProgram.h"
+#include "battle/Actions.h"
 #include "core/GameState.h"
 #include "language/Decoder.h"
 #include "language/Executor.h"
@@ -129,7 +130,9 @@ inline const TokenSet* runDecodedRobotLine(Game& g, GameState& s, int slot) {
     // Most lines have no command of the first two groups, and most
     // operands are constants (absent tokens among them).
     if (command >= Command::Beep && command <= Command::Return) [[unlikely]] {
-      if (command == Command::Done) {
+      if (command == Command::Move) {
+        stepRobot(g, slot, 0);
+      } else if (command == Command::Done) {
         jumped(0);
       } else if (command == Command::Return) {
         returnFromSubroutine(robot, line);
@@ -148,6 +151,8 @@ inline const TokenSet* runDecodedRobotLine(Game& g, GameState& s, int slot) {
       } else if (command == Command::Gosub) {
         callSubroutine(robot, line, value2);
         jumped(line);
+      } else if (command == Command::Turn) {
+        turnRobot(g, slot, static_cast<std::int8_t>(static_cast<std::uint8_t>(value2 & 0xFF)));
       } else {
         runValueCommand(g, slot, command, value2, left->text[2], code.sendTo);
       }
