@@ -78,10 +78,8 @@ void clearCell(Game& g, int x, int y) {
   g.io.graphics.bar(left, top, left + CellWidth - 1, top + CellHeight - 1);
 }
 
-void drawRobot(Game& g, int slot, PutMode mode) {
+void putRobotPicture(Game& g, int slot, PutMode mode) {
   const Robot& r = g.state.roster[static_cast<std::size_t>(slot)];
-  g.state.arena.at(r.x, r.y) = cell::Robot;
-  if (!g.io.graphics.shows()) return;
   // The mask keeps the picture lookup inside the image set whatever `aim` holds.
   g.io.graphics.putImage(r.x * CellWidth, r.y * CellHeight, g.state.images.robot(slot, r.aim & 7), mode);
 }

@@ -4,6 +4,7 @@
 
 #include "core/GameState.h"
 #include "platform/Graphics.h"
+#include "platform/Platform.h"
 
 namespace kelvors {
 
@@ -12,6 +13,16 @@ void placeRobots(Game& g);
 void placeBarriers(Game& g);
 void scanNeighbours(Arena& arena, int x, int y);
 void clearCell(Game& g, int x, int y);
-void drawRobot(Game& g, int slot, PutMode mode);
+
+// The robot's picture at its cell, drawn out of line.
+void putRobotPicture(Game& g, int slot, PutMode mode);
+
+// Marks the robot's cell and draws it there. Inline: robots are drawn on
+// most turns, and a machine without a screen then only marks the cell.
+inline void drawRobot(Game& g, int slot, PutMode mode) {
+  const Robot& r = g.state.roster[static_cast<std::size_t>(slot)];
+  g.state.arena.at(r.x, r.y) = cell::Robot;
+  if (g.io.graphics.shows()) putRobotPicture(g, slot, mode);
+}
 
 }  // namespace kelvors
