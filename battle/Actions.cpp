@@ -67,15 +67,6 @@ void stepRobot(Game& g, int slot, int relative) {
   checkDefunct(g, slot);
 }
 
-void turnRobot(Game& g, int slot, std::int8_t amount) {
-  Robot& r = robotAt(g, slot);
-  // The remainder keeps the dividend's sign and its magnitude is taken, so
-  // turns below -8 do not go the way the player might expect; robots rely on
-  // the result as it is.
-  r.aim = static_cast<std::uint8_t>(std::abs((r.aim + amount + 8) % 8));
-  drawRobot(g, slot, PutMode::Copy);
-}
-
 void spillCream(Game& g, int slot) {
   GameState& s = g.state;
   Robot& r = robotAt(g, slot);
