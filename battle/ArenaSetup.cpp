@@ -70,9 +70,7 @@ void scanNeighbours(Arena& arena, int x, int y) {
   }
 }
 
-void clearCell(Game& g, int x, int y) {
-  g.state.arena.at(x, y) = cell::Empty;
-  if (!g.io.graphics.shows()) return;
+void blankCell(Game& g, int x, int y) {
   const int left = x * CellWidth;
   const int top = y * CellHeight;
   g.io.graphics.bar(left, top, left + CellWidth - 1, top + CellHeight - 1);

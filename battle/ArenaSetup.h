@@ -12,7 +12,14 @@ void resetArena(Game& g);
 void placeRobots(Game& g);
 void placeBarriers(Game& g);
 void scanNeighbours(Arena& arena, int x, int y);
-void clearCell(Game& g, int x, int y);
+// The cell's blank drawn out of line.
+void blankCell(Game& g, int x, int y);
+
+// Empties the cell and blanks it on the screen. Inline, as drawRobot.
+inline void clearCell(Game& g, int x, int y) {
+  g.state.arena.at(x, y) = cell::Empty;
+  if (g.io.graphics.shows()) blankCell(g, x, y);
+}
 
 // The robot's picture at its cell, drawn out of line.
 void putRobotPicture(Game& g, int slot, PutMode mode);
