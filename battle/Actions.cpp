@@ -92,7 +92,9 @@ void spillCream(Game& g, int slot) {
 void launchRocket(Game& g, int slot) {
   GameState& s = g.state;
   const Robot& r = robotAt(g, slot);
-  if (s.settings.soundOn) fireSound(g);
+  // Like the sound turned off, nobody to hear it means no sweep and no
+  // pauses for it.
+  if (s.settings.soundOn && g.io.speaker.heard()) fireSound(g);
   for (Rocket& rocket : s.arena.rockets) {
     if (rocket.active != 0) continue;
     rocket.active = 1;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/DecodedProgram.h"
 #include "battle/Actions.h"
+#include "core/DecodedProgram.h"
 #include "core/GameState.h"
 #include "language/Decoder.h"
 #include "language/Executor.h"

@@ -78,6 +78,7 @@ class NullGraphics final : public Graphics {
 
 class NullSpeaker final : public Speaker {
  public:
+  NullSpeaker() : Speaker(false) {}
   void sound(int) override {}
   void noSound() override {}
 };

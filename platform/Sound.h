@@ -10,6 +10,16 @@ class Speaker {
   virtual ~Speaker() = default;
   virtual void sound(int hz) = 0;  // starts a tone and leaves it on
   virtual void noSound() = 0;
+
+  // False for a machine nobody listens to (the arena's): a sound that is
+  // nothing but tones and the pauses between them need not be played.
+  bool heard() const { return heard_; }
+
+ protected:
+  explicit Speaker(bool heard = true) : heard_(heard) {}
+
+ private:
+  bool heard_;
 };
 
 struct TimeOfDay {

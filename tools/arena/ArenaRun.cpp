@@ -285,7 +285,9 @@ ArenaResult runArena(const std::vector<Robot>& robots, const ArenaOptions& optio
 
   auto worker = [&]() {
     // Each thread has its own machine and state: nothing mutable is shared.
-    auto state = std::make_unique<GameState>();
+    // Every member of the state starts as its own initializer says; clearing
+    // the whole block first would only do that work twice.
+    auto state = std::make_unique_for_overwrite<GameState>();
     auto machine = std::make_unique<HeadlessMachine>();
     for (;;) {
       int battle = 0;
