@@ -459,8 +459,11 @@ class Witness final : public TurnListener {
   void afterLine(int slot, int line, bool) override { see({side_.state.battle.turnCounter, slot, line}); }
   void afterRockets() override { see({side_.state.battle.turnCounter, -1, 0}); }
 
-  // Whether every view recorded was compared.
+  // Whether every view recorded was compared. A listener watching only
+  // the outcome is told of the rockets only in turns in which a robot died,
+  // so it compares those views, and the end of the battle is compared apart.
   bool sawAll() const {
+    if (watching() == Watching::Outcome) return true;
     std::size_t i = next_;
     if (!followsLines()) {
       while (i < expected_->size() && (*expected_)[i].moment.slot >= 0) ++i;
@@ -484,6 +487,12 @@ class Witness final : public TurnListener {
     if (!failure.empty()) return;
     if (!followsLines()) {
       while (next_ < expected_->size() && (*expected_)[next_].moment.slot >= 0) ++next_;
+    }
+    if (watching() == Watching::Outcome) {
+      while (next_ < expected_->size() &&
+             ((*expected_)[next_].moment.slot >= 0 || (*expected_)[next_].moment.turn < moment.turn)) {
+        ++next_;
+      }
     }
     if (next_ >= expected_->size()) {
       failure = "the decoded lines ran on past the reference";
@@ -600,6 +609,14 @@ TEST(DecodedLines, MatchTheReferenceLineByLineOnRandomPrograms) {
       Witness checker(decoded, battle, nullptr, &views, watching);
       fight(decoded, battle, LineEngine::Decoded, checker);
       if (checker.failure.empty() && !checker.sawAll()) checker.failure = "the decoded lines stopped early";
+      if (checker.failure.empty() && watching == Watching::Outcome) {
+        auto silences = [](const Log& log) {
+          return static_cast<std::size_t>(std::count(log.begin(), log.end(), std::string("silence")));
+        };
+        const View want = outcomeOf(reference.view(), silences(reference.log));
+        const View got = outcomeOf(decoded.view(), silences(decoded.log));
+        if (!(got == want)) checker.failure = firstDifference(want, got) + " differs at the end";
+      }
       const bool sameLogs = watching == Watching::Outcome
                                 ? withoutSilences(reference.log) == withoutSilences(decoded.log)
                                 : reference.log == decoded.log;
