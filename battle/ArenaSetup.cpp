@@ -64,10 +64,7 @@ void placeBarriers(Game& g) {
 }
 
 void scanNeighbours(Arena& arena, int x, int y) {
-  for (int d = 0; d < 8; ++d) {
-    const Step step = DirectionSteps[static_cast<std::size_t>(d)];
-    arena.neighbours[static_cast<std::size_t>(d)] = arena.at(x + step.dx, y + step.dy);
-  }
+  for (int d = 0; d < 8; ++d) arena.neighbours[static_cast<std::size_t>(d)] = arena.neighbour(x, y, d);
 }
 
 void blankCell(Game& g, int x, int y) {

@@ -51,6 +51,8 @@ struct Rocket {
 struct Arena {
   // Column-major, as cells[x][y].
   std::array<std::array<std::uint8_t, ArenaHeight>, ArenaWidth> cells{};
+  // The eight cells round the robot whose keyword the reference executor
+  // read last (scanNeighbours); everything else reads the cell it needs.
   std::array<std::uint8_t, 8> neighbours{};
   std::array<Rocket, RocketSlots> rockets{};  // slots 1..20 are rockets[0..19]
   // How many rockets are active: the flight pass of a turn without rockets

@@ -43,6 +43,11 @@ inline void callSubroutine(Robot& robot, std::uint8_t& line, std::int16_t target
   }
 }
 
+// TURN: by the low byte of the value, taken as signed.
+inline void turnBy(Game& g, int slot, std::int16_t value) {
+  turnRobot(g, slot, static_cast<std::int8_t>(static_cast<std::uint8_t>(value & 0xFF)));
+}
+
 inline void jumpTo(std::uint8_t& line, std::int16_t target) {
   if (target >= 1 && target <= ProgramLines) line = static_cast<std::uint8_t>(target - 1);
 }
@@ -152,7 +157,7 @@ inline const TokenSet* runDecodedRobotLine(Game& g, GameState& s, int slot) {
         callSubroutine(robot, line, value2);
         jumped(line);
       } else if (command == Command::Turn) {
-        turnRobot(g, slot, static_cast<std::int8_t>(static_cast<std::uint8_t>(value2 & 0xFF)));
+        turnBy(g, slot, value2);
       } else {
         runValueCommand(g, slot, command, value2, left->text[2], code.sendTo);
       }

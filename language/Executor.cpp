@@ -120,7 +120,7 @@ void runValueCommand(Game& g, int slot, Command command, std::int16_t value2, co
       }
       break;
     case Command::Turn:
-      turnRobot(g, slot, static_cast<std::int8_t>(static_cast<std::uint8_t>(value2 & 0xFF)));
+      turnBy(g, slot, value2);
       break;
     case Command::Goto:
       jumpTo(robot.line, value2);
