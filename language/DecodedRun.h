@@ -102,7 +102,7 @@ inline const TokenSet* runDecodedRobotLine(Game& g, GameState& s, int slot) {
   const std::size_t at = line <= ProgramLines ? line : PastProgram;
   const TokenSet* left = &decoded.tokens[at];
   TokenSet& t = s.tokens;
-  auto take = [&t, &left](const TokenSet* tokens) {
+  auto take = [&](const TokenSet* tokens) {
     left = tokens;
     if constexpr (Upkeep == TokenUpkeep::Whole) {
       t = *tokens;
@@ -110,7 +110,7 @@ inline const TokenSet* runDecodedRobotLine(Game& g, GameState& s, int slot) {
       t.value = tokens->value;
     }
   };
-  auto keep = [&t](std::size_t token, std::int16_t value) {
+  auto keep = [&](std::size_t token, std::int16_t value) {
     if constexpr (Upkeep != TokenUpkeep::None) t.value[token] = value;
   };
   take(left);
