@@ -81,6 +81,9 @@ void runReferenceLines(Game& g, TurnListener& listener) {
 // ends, so then a line sets only the values, and the texts of the last line
 // are put in once after all the robots have run; one that watches only the
 // outcome never sees it, nor hears the speaker.
+// The loop is forEachRobotLine's written out: through its callback the
+// compiler keeps less of the line in registers, and a battle costs about
+// 5 % more instructions.
 template <Watching Watched, bool Decoded>
 [[gnu::always_inline]] inline void runDecodedLines(Game& g, TurnListener& listener) {
   GameState& s = g.state;

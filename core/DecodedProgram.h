@@ -89,10 +89,9 @@ struct alignas(32) DecodedLine {
   DecodedOperand value4;
   // SEND: the slots whose name in capitals is token 3, one bit per slot.
   std::uint8_t sendTo = 0;
-  // A false IF or UNTIL: the line the block scan leaves the robot on, and
-  // the line whose tokens it leaves in the token set (NoScanTokens when it
-  // stopped before reading any line).
-  std::uint8_t jumpLine = 0;
+  // A false IF or UNTIL: the line whose tokens the block scan leaves in
+  // the token set (NoScanTokens when it stopped before reading any line).
+  // Where it leaves the robot is in jumpAfter.
   std::uint8_t jumpTokens = NoScanTokens;
   // Neither IF nor UNTIL, tokens 4 and 3 are constants and the line has
   // no effect: its end needs no work.

@@ -34,6 +34,11 @@ struct BattleState {
 };
 
 struct GameState {
+  // Every member starts as its own initializer says. Written out rather
+  // than defaulted, so that making a state (make_unique<GameState>() too)
+  // does not first clear the whole block, some 180 KB, for nothing.
+  GameState() {}  // NOLINT(modernize-use-equals-default)
+
   Settings settings;
   Flags flags;
   Roster roster;

@@ -146,7 +146,6 @@ void decodeProgram(GameState& state, int slot) {
     line.stay = advancedLine(static_cast<std::uint8_t>(number - 1), last);
     if (line.command != Command::If && line.command != Command::Until) continue;
     const ScanEnd end = line.command == Command::If ? endifScan(lines, n, last) : repeatScan(lines, n);
-    line.jumpLine = end.line;
     line.jumpTokens = end.tokens;
     line.jumpAfter = advancedLine(end.line, last);
   }

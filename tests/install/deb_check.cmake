@@ -26,10 +26,8 @@ if(NOT rc EQUAL 0 OR NOT fields MATCHES "Package: kelvors" OR NOT fields MATCHES
 endif()
 
 set(usr "${root}/usr")
-foreach(file bin/kelvors bin/kelvors-robot bin/kelvors-arena bin/kelvors-replay share/kelvors/kelvors.img
-    share/kelvors/robots/HUNTER.KEL
-    share/man/man6/kelvors.6 share/man/man6/kelvors-robot.6 share/man/man6/kelvors-arena.6 share/man/man6/kelvors-replay.6
-    share/applications/kelvors.desktop share/icons/hicolor/64x64/apps/kelvors.png share/doc/kelvors/README.md)
+include("${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake")
+foreach(file IN LISTS KELVORS_INSTALLED_FILES)
   if(NOT EXISTS "${usr}/${file}")
     message(FATAL_ERROR "not in the package: /usr/${file}")
   endif()

@@ -26,9 +26,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}\n${err}")
 endif()
 
-foreach(file bin/kelvors bin/kelvors-robot bin/kelvors-arena bin/kelvors-replay share/kelvors/kelvors.img
-    share/man/man6/kelvors.6 share/man/man6/kelvors-robot.6 share/man/man6/kelvors-arena.6 share/man/man6/kelvors-replay.6
-    share/applications/kelvors.desktop share/icons/hicolor/64x64/apps/kelvors.png share/doc/kelvors/README.md)
+include("${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake")
+foreach(file IN LISTS KELVORS_INSTALLED_FILES)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()

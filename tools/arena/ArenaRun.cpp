@@ -285,9 +285,7 @@ ArenaResult runArena(const std::vector<Robot>& robots, const ArenaOptions& optio
 
   auto worker = [&]() {
     // Each thread has its own machine and state: nothing mutable is shared.
-    // Every member of the state starts as its own initializer says; clearing
-    // the whole block first would only do that work twice.
-    auto state = std::make_unique_for_overwrite<GameState>();
+    auto state = std::make_unique<GameState>();
     auto machine = std::make_unique<HeadlessMachine>();
     for (;;) {
       int battle = 0;
