@@ -5,6 +5,7 @@
 #   kelvors-arena     battles and leagues without a screen
 #   kelvors-replay    recorded battles fought again under the player's control
 #   kelvors-robotgen  random robot sources, for soaking the arena
+#   kelvors-hill      the ladder server
 function(kelvors_program name main)
   add_executable(${name} ${main})
   target_link_libraries(${name} PRIVATE ${ARGN})
@@ -16,6 +17,7 @@ if(TARGET kelvors_sdl)
   add_dependencies(kelvors kelvors_images)
   kelvors_program(kelvors-replay programs/replay/main.cpp kelvors_game kelvors_sdl)
 endif()
-kelvors_program(kelvors-robot programs/robot/main.cpp kelvors_rules)
+kelvors_program(kelvors-robot programs/robot/main.cpp kelvors_rules kelvors_hill_client)
 kelvors_program(kelvors-arena programs/arena/main.cpp kelvors_match)
 kelvors_program(kelvors-robotgen programs/robotgen/main.cpp kelvors_match)
+kelvors_program(kelvors-hill programs/hill/main.cpp kelvors_hill)

@@ -30,37 +30,31 @@ void writeLine(CheckReport& report, bool errorsOnly, const std::string& file, in
 
 }  // namespace
 
-CheckReport checkNamedRobot(const std::string& argument, bool errorsOnly) {
-  CheckReport report;
-  auto fail = [&](int line, const std::string& message) {
-    writeLine(report, errorsOnly, argument, line, 1, Severity::Error, message);
-    return report;
+RobotBytesCheck checkRobotBytes(RobotFileKind kind, std::string_view bytes) {
+  RobotBytesCheck check;
+  auto fail = [&](int line, std::string message) {
+    check.findings.push_back({line, 1, Severity::Error, std::move(message)});
+    return check;
   };
 
-  std::string error;
-  const std::optional<NamedRobot> named = readNamedRobot(argument, error);
-  if (!named) {
-    // The message starts with the argument, which the line already names.
-    const std::string prefix = argument + ": ";
-    return fail(1, error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error);
-  }
-
-  RobotFileData data;
   std::optional<RobotSource> source;
-  if (named->kind == RobotFileKind::RobotFile) {
-    RobotFileResult result = parseRobotFile(named->bytes, ProgramReading::AsWritten);
+  if (kind == RobotFileKind::RobotFile) {
+    RobotFileResult result = parseRobotFile(bytes, ProgramReading::AsWritten);
     if (result.status != LoadStatus::Ok) {
       return fail(1, "the game refuses this file: \"" + std::string(loadStatusMessage(result.status)) + "\"");
     }
-    data = std::move(result.data);
+    check.data = std::move(result.data);
   } else {
     SourceError sourceError;
-    source = readRobotSource(named->bytes, ProgramReading::AsWritten, sourceError);
+    source = readRobotSource(bytes, ProgramReading::AsWritten, sourceError);
     if (!source) return fail(sourceError.line, sourceError.message);
-    data = source->data;
+    check.data = source->data;
+    check.attributeLines = source->attributeLines;
   }
+  check.read = true;
+  check.source = source.has_value();
 
-  for (const Finding& finding : checkRobot(data)) {
+  for (const Finding& finding : checkRobot(check.data)) {
     int line = 1;
     std::string message = finding.message;
     if (finding.line > 0) {
@@ -75,7 +69,30 @@ CheckReport checkNamedRobot(const std::string& argument, bool errorsOnly) {
                  std::string(PartsOf<RobotFileData>[static_cast<std::size_t>(finding.attribute)].key) +
                  ":\" line, so it is 0)";
     }
-    writeLine(report, errorsOnly, argument, line, finding.column, finding.severity, message);
+    check.findings.push_back({line, finding.column, finding.severity, std::move(message)});
+  }
+  return check;
+}
+
+int attributeLine(const RobotBytesCheck& check, int attribute) {
+  if (!check.source) return FileAttributeLine + attribute;
+  const int at = check.attributeLines[static_cast<std::size_t>(attribute)];
+  return at != 0 ? at : 1;
+}
+
+CheckReport checkNamedRobot(const std::string& argument, bool errorsOnly) {
+  CheckReport report;
+  std::string error;
+  const std::optional<NamedRobot> named = readNamedRobot(argument, error);
+  if (!named) {
+    // The message starts with the argument, which the line already names.
+    const std::string prefix = argument + ": ";
+    writeLine(report, errorsOnly, argument, 1, 1, Severity::Error,
+              error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error);
+    return report;
+  }
+  for (const LocatedFinding& f : checkRobotBytes(named->kind, named->bytes).findings) {
+    writeLine(report, errorsOnly, argument, f.line, f.column, f.severity, f.message);
   }
   return report;
 }

@@ -9,9 +9,41 @@
 // line or the attribute.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Parts.h"
+#include "files/Checker.h"
+#include "files/RobotFile.h"
+#include "files/RobotLocate.h"
 
 namespace kelvors {
+
+// A finding at the line of the robot's own text (its source text's line, or
+// the robot file's line).
+struct LocatedFinding {
+  int line = 1;
+  int column = 1;
+  Severity severity = Severity::Error;
+  std::string message;
+};
+
+struct RobotBytesCheck {
+  bool read = false;                                      // the game reads these bytes as a robot
+  bool source = false;                                    // they are a source text
+  RobotFileData data;                                     // as written, when read
+  std::array<int, RobotFileAttributes> attributeLines{};  // a source's line of each part, 0 when absent
+  std::vector<LocatedFinding> findings;
+};
+
+// The checker's findings on a robot's bytes, each at its line; bytes the
+// game refuses are one error.
+RobotBytesCheck checkRobotBytes(RobotFileKind kind, std::string_view bytes);
+
+// The line that holds part `attribute` (file order) in the checked text.
+int attributeLine(const RobotBytesCheck& check, int attribute);
 
 struct CheckReport {
   std::string text;  // one line per finding, each ended by "\n"

@@ -84,4 +84,14 @@ std::optional<Robot> loadRobot(const std::string& argument, std::string& error) 
   return robot;
 }
 
+std::string robotNameProblem(std::string_view name) {
+  if (name.empty()) return "the robot name is empty";
+  if (name.size() > NameMax) return "the robot name \"" + std::string(name) + "\" is longer than 8 characters";
+  for (unsigned char c : name) {
+    if (c <= 32 || c == 127 || c == '.' || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?')
+      return "the robot name \"" + std::string(name) + "\" may not hold blanks, dots, path or wildcard characters";
+  }
+  return {};
+}
+
 }  // namespace kelvors

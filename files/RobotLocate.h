@@ -33,6 +33,11 @@ std::optional<NamedRobot> readNamedRobot(const std::string& argument, std::strin
 std::optional<Robot> robotFromBytes(RobotFileKind kind, std::string_view bytes, std::string_view name,
                                     std::string& error);
 
+// Why `name` cannot be a robot's name, or nothing when it can. A robot's
+// name becomes a file name in the game's folder, so it must be one plain
+// name the game can type back: no dot, no blank, no separator.
+std::string robotNameProblem(std::string_view name);
+
 // The robot a tool's command-line word names, made from its file; the
 // message on failure starts with the word.
 std::optional<Robot> loadRobot(const std::string& argument, std::string& error);

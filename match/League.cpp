@@ -69,6 +69,8 @@ std::uint32_t leagueSeed(std::uint32_t seed, int kind, long long index, int batt
   return static_cast<std::uint32_t>(z >> 32);
 }
 
+long long arrivalPairIndex(int first, int second) { return static_cast<long long>(second) * (second - 1) / 2 + first; }
+
 std::vector<int> leagueGroup(int robots, std::uint32_t seed, int group) {
   std::vector<int> all(static_cast<std::size_t>(std::max(robots, 0)));
   for (int i = 0; i < robots; ++i) all[static_cast<std::size_t>(i)] = i;
@@ -149,6 +151,7 @@ LeagueResult runLeague(const std::vector<LeagueEntrant>& entrants, const LeagueO
         const Unit& unit = units[u];
         if (!unit.group) {
           const auto [a, b] = pairAt(robots, unit.index);
+          const long long seedIndex = options.arrivalSeeds ? arrivalPairIndex(a, b) : unit.index;
           // Odd battles give the first robot slot 1, which acts first in a
           // turn, even ones the second: all the odd ones run first.
           for (int order = 0; order < 2; ++order) {
@@ -156,7 +159,7 @@ LeagueResult runLeague(const std::vector<LeagueEntrant>& entrants, const LeagueO
                         entrants[static_cast<std::size_t>(order == 0 ? b : a)].robot};
             for (int battle = 1 + order; battle <= perPair; battle += 2) {
               const BattleOutcome outcome = runSeededBattle(state, machine, fighters, arena, battle,
-                                                            leagueSeed(options.seed, 1, unit.index, battle));
+                                                            leagueSeed(options.seed, 1, seedIndex, battle));
               Fought& f = fought[static_cast<std::size_t>(unit.index * perPair + battle - 1)];
               keep(f, outcome);
               if (order == 1) {

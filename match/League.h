@@ -28,6 +28,11 @@ struct LeagueOptions {
   int barriers = 20;
   int jobs = 1;
   int bootstrap = 200;  // samples for the intervals
+  // Seed each pair's battles by its place in the order robots arrive in
+  // (arrivalPairIndex) rather than in the league's own order: the seeds of
+  // a ladder, where robots come one after another, so that a league of its
+  // robots fights the very same battles.
+  bool arrivalSeeds = false;
 };
 
 struct LeagueRobot {
@@ -59,6 +64,10 @@ long long leagueBattleCount(int robots, const LeagueOptions& options);
 // The seed of a battle: `kind` 1 for a pair's battle (`index` the pair,
 // `battle` 1-based), 2 for a group's battle, 3 for the draw of a group.
 std::uint32_t leagueSeed(std::uint32_t seed, int kind, long long index, int battle);
+
+// The pair of robots `first` < `second` numbered in the order (0,1), (0,2),
+// (1,2), (0,3), ...: a robot that comes later changes no earlier number.
+long long arrivalPairIndex(int first, int second);
 
 // The robots of group battle `group` (0-based): five (or all, when fewer)
 // distinct indices in slot order.

@@ -60,6 +60,9 @@ constexpr std::string_view Usage =
     "                  random (default 0)\n"
     "  --bootstrap K   with --league: samples for the 95% intervals\n"
     "                  (default 200)\n"
+    "  --arrival-seeds with --league: seed each pair by the order the robots\n"
+    "                  are named in, as kelvors-hill seeds robots uploaded in\n"
+    "                  that order\n"
     "  --html FILE     with --league: write a report to look at to FILE\n"
     "  --help          show this text\n";
 
@@ -79,6 +82,7 @@ std::optional<unsigned long> parseCount(std::string_view text, unsigned long min
 struct Request {
   match::ArenaOptions options;
   bool league = false;
+  bool arrivalSeeds = false;
   bool battlesGiven = false;
   int groups = 0;
   int bootstrap = 200;
@@ -150,6 +154,11 @@ const std::vector<Option>& options() {
        [](Request& r, const std::string& v) {
          r.bootstrap = static_cast<int>(count("--bootstrap", v, 0, 100000));
          r.leagueOnly.push_back("--bootstrap");
+       }},
+      {"--arrival-seeds", false,
+       [](Request& r, const std::string&) {
+         r.arrivalSeeds = true;
+         r.leagueOnly.push_back("--arrival-seeds");
        }},
       {"--html", true,
        [](Request& r, const std::string& v) {
@@ -273,6 +282,7 @@ int runLeague(const Request& request) {
   options.barriers = request.options.barriers;
   options.jobs = request.options.jobs;
   options.bootstrap = request.bootstrap;
+  options.arrivalSeeds = request.arrivalSeeds;
 
   const long long total = match::leagueBattleCount(static_cast<int>(entrants.size()), options);
   if (total > 100000000) throw Failure{"a league of more than 100000000 battles is too long"};

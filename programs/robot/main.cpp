@@ -5,6 +5,7 @@
 //   kelvors-robot show FILE             prints FILE in the source form
 //   kelvors-robot check [--quiet] FILE...  reports what the game would do
 //                                       otherwise than the program says
+//   kelvors-robot submit URL FILE [NAME]  uploads a robot to a hill
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,7 +17,9 @@
 #include "files/RobotCheck.h"
 #include "files/RobotFile.h"
 #include "files/RobotFileIo.h"
+#include "files/RobotLocate.h"
 #include "files/RobotSource.h"
+#include "hill/client/Submit.h"
 #include "platform/DirectoryFileSystem.h"
 
 namespace {
@@ -31,7 +34,12 @@ constexpr std::string_view Usage =
     "  kelvors-robot check [--quiet] FILE...\n"
     "                                     report, as FILE:LINE:COLUMN: error|warning: message, what the\n"
     "                                     game would do otherwise than the program says; --quiet leaves\n"
-    "                                     out the warnings. Exit code 1 when there is an error.\n";
+    "                                     out the warnings. Exit code 1 when there is an error.\n"
+    "  kelvors-robot submit URL FILE [NAME]\n"
+    "                                     upload a robot file or source text to the hill at URL\n"
+    "                                     (http://HOST:PORT) as NAME (default: FILE's base name); the\n"
+    "                                     token of a new name is kept in your data folder, and the\n"
+    "                                     next submit of that name uses it\n";
 
 int usageError() {
   std::cerr << Usage;
@@ -45,18 +53,6 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
   buffer << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return std::move(buffer).str();
-}
-
-// A robot's name becomes a file name in the game's folder, so it must be
-// one plain name the game can type back: no dot, no blank, no separator.
-std::string nameProblem(std::string_view name) {
-  if (name.empty()) return "the robot name is empty";
-  if (name.size() > NameMax) return "the robot name \"" + std::string(name) + "\" is longer than 8 characters";
-  for (unsigned char c : name) {
-    if (c <= 32 || c == 127 || c == '.' || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?')
-      return "the robot name \"" + std::string(name) + "\" may not hold blanks, dots, path or wildcard characters";
-  }
-  return {};
 }
 
 int build(const std::string& sourceArg, const std::optional<std::string>& nameArg) {
@@ -79,7 +75,7 @@ int build(const std::string& sourceArg, const std::optional<std::string>& nameAr
     return 1;
   }
   std::string name = nameArg ? *nameArg : sourcePath.stem().string().substr(0, NameMax);
-  if (const std::string problem = nameProblem(name); !problem.empty()) {
+  if (const std::string problem = robotNameProblem(name); !problem.empty()) {
     std::cerr << "kelvors-robot: " << problem << "\n";
     return 1;
   }
@@ -147,5 +143,9 @@ int main(int argc, char** argv) {
   }
   if (command == "show" && argc == 3) return show(argv[2]);
   if (command == "check") return check(argc, argv);
+  if (command == "submit" && (argc == 4 || argc == 5)) {
+    return hill::submitRobot(argv[2], argv[3], argc == 5 ? std::optional<std::string>(argv[4]) : std::nullopt,
+                             std::cout, std::cerr);
+  }
   return usageError();
 }

@@ -13,6 +13,7 @@ set(layers
   "language battle"
   "files"
   "match"
+  "hill"
   "ui"
   "factory"
   "app"
