@@ -209,6 +209,17 @@ UploadResult Ladder::upload(const std::string& name, const std::string& token, i
     result.error = problem;
     return result;
   }
+  std::lock_guard uploadLock(uploads_);
+  // The owner's token first: a name that is taken is nobody else's business.
+  const std::optional<StoredOwner> owner = store_.owner(name);
+  if (owner && token.empty()) {
+    result.status = UploadStatus::NoToken;
+    return result;
+  }
+  if (owner && !sameHash(hashToken(token), owner->tokenHash)) {
+    result.status = UploadStatus::WrongToken;
+    return result;
+  }
   RuleVerdict verdict = checkForHill(static_cast<RobotFileKind>(kind), bytes, name);
   result.findings = verdict.findings;
   if (!verdict.robot) {
@@ -216,19 +227,8 @@ UploadResult Ladder::upload(const std::string& name, const std::string& token, i
     result.error = verdict.error;
     return result;
   }
-
-  std::lock_guard uploadLock(uploads_);
-  const std::optional<StoredOwner> owner = store_.owner(name);
   std::string tokenHash;
   if (owner) {
-    if (token.empty()) {
-      result.status = UploadStatus::NoToken;
-      return result;
-    }
-    if (!sameHash(hashToken(token), owner->tokenHash)) {
-      result.status = UploadStatus::WrongToken;
-      return result;
-    }
     result.name = owner->name;  // as first spelt
     tokenHash = owner->tokenHash;
   } else {
