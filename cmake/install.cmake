@@ -1,7 +1,7 @@
 # cmake --install: the programs, the picture file, the sample robots, the man
 # pages, the desktop menu entry and its icon, under the prefix:
 #
-#   <prefix>/bin/kelvors, kelvors-robot, kelvors-arena, kelvors-replay
+#   <prefix>/bin/kelvors, kelvors-robot, kelvors-arena, kelvors-replay, kelvors-hill
 #   <prefix>/share/kelvors/kelvors.img and robots/*.KEL
 #   <prefix>/share/man/man6/*.6
 #   <prefix>/share/applications/kelvors.desktop
@@ -31,7 +31,7 @@ add_custom_target(kelvors_icon ALL DEPENDS "${KELVORS_ICON}")
 # kelvors_installed builds everything the install step takes and nothing
 # more (the package build, tools/deb.sh, leaves the tests and benchmarks out).
 set(KELVORS_INSTALLED_TARGETS kelvors_images kelvors_robots kelvors_icon)
-foreach(program kelvors kelvors-robot kelvors-arena kelvors-replay)
+foreach(program kelvors kelvors-robot kelvors-arena kelvors-replay kelvors-hill)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
     list(APPEND KELVORS_INSTALLED_TARGETS ${program})
@@ -39,7 +39,7 @@ foreach(program kelvors kelvors-robot kelvors-arena kelvors-replay)
 endforeach()
 add_custom_target(kelvors_installed DEPENDS ${KELVORS_INSTALLED_TARGETS})
 install(FILES "${KELVORS_GAME_DIR}/kelvors.img" DESTINATION "${KELVORS_DATA_DESTINATION}")
-install(FILES docs/man/kelvors.6 docs/man/kelvors-robot.6 docs/man/kelvors-arena.6 docs/man/kelvors-replay.6
+install(FILES docs/man/kelvors.6 docs/man/kelvors-robot.6 docs/man/kelvors-arena.6 docs/man/kelvors-replay.6 docs/man/kelvors-hill.6
   DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 install(FILES "${KELVORS_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps")
 install(FILES README.md DESTINATION "${CMAKE_INSTALL_DOCDIR}")

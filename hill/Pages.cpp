@@ -191,7 +191,9 @@ std::string escapeHtml(std::string_view text) {
         break;
       default:
         // Control characters are shown as nothing rather than trusted.
-        if (static_cast<unsigned char>(c) < 32 && c != '\n' && c != '\t') {
+        if (c == '\r') {
+          // Shown as the line end it is part of.
+        } else if (static_cast<unsigned char>(c) < 32 && c != '\n' && c != '\t') {
           out += "&#xFFFD;";
         } else {
           out += c;
@@ -251,6 +253,13 @@ std::string hillCss() {
          ".side{display:flex;gap:32px;flex-wrap:wrap}footer{padding:8px 16px;color:var(--dark)}\n";
 }
 
+std::string hillIcon() {
+  // A robot's cell of the arena: a yellow body on blue, a cyan rocket.
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\"><rect width=\"16\" height=\"16\" fill=\"" +
+         colour(1) + "\"/><rect x=\"4\" y=\"4\" width=\"8\" height=\"8\" fill=\"" + colour(14) +
+         "\"/><rect x=\"7\" y=\"1\" width=\"2\" height=\"3\" fill=\"" + colour(11) + "\"/></svg>";
+}
+
 std::string hillScript() {
   // Polls the hill's status, slowly, and only while the page is looked at;
   // when the standings change, fetches the page's main part once.
@@ -287,7 +296,8 @@ std::string page(const std::string& title, const std::string& main, const PageCo
   return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
          "content=\"width=device-width,initial-scale=1\"><title>" +
          escapeHtml(title) +
-         " - Kelvors Hill</title><link rel=\"stylesheet\" href=\"/hill.css\"><script src=\"/hill.js\" "
+         " - Kelvors Hill</title><link rel=\"stylesheet\" href=\"/hill.css\"><link rel=\"icon\" "
+         "href=\"/favicon.svg\"><script src=\"/hill.js\" "
          "defer></script></head><body data-live=\"" +
          std::string(live ? "1" : "0") + "\" data-generation=\"" + std::to_string(context.generation) +
          "\"><header><a class=\"title\" href=\"/\">KELVORS HILL</a><a href=\"/\">Leaderboard</a><a "

@@ -20,6 +20,7 @@ std::string escapeUrl(std::string_view text);
 
 std::string hillCss();
 std::string hillScript();
+std::string hillIcon();
 
 struct PageContext {
   std::uint64_t generation = 0;

@@ -247,7 +247,11 @@ void Server::Impl::submit(const httplib::Request& req, httplib::Response& res) {
     return req.get_param_value(key);
   };
   o.name = field("name");
-  std::string text = field("source");
+  // A browser sends a text area's lines ended by CR LF.
+  std::string text;
+  for (const char c : field("source")) {
+    if (c != '\r') text += c;
+  }
   const std::string file = field("file");
   const std::string token = field("token");
   const bool publish = field("publish") == "1";
@@ -496,6 +500,11 @@ void Server::Impl::routes() {
     static const std::string css = hillCss();
     res.set_header("Cache-Control", "max-age=300");
     res.set_content(css, "text/css");
+  });
+  http.Get("/favicon.svg", [](const httplib::Request&, httplib::Response& res) {
+    static const std::string icon = hillIcon();
+    res.set_header("Cache-Control", "max-age=3600");
+    res.set_content(icon, "image/svg+xml");
   });
   http.Get("/hill.js", [](const httplib::Request&, httplib::Response& res) {
     static const std::string script = hillScript();

@@ -2,7 +2,8 @@
 # play.sh and test.sh. Installs what is missing when run as root, otherwise
 # prints the one command to run.
 KELVORS_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux)
+  libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux
+  libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev)
 # The browser version (tools/web.sh) and its test in Chromium (test.sh).
 KELVORS_WEB_PACKAGES=(emscripten)
 # Node and npm come from Debian unless the machine has them already.
@@ -14,6 +15,8 @@ kelvors_browser_test_packages() {
     echo "${KELVORS_BROWSER_TEST_PACKAGES[@]}" nodejs npm
   fi
 }
+# The hill's benchmark (docs/hill.md): an HTTP load generator.
+KELVORS_HILL_BENCH_PACKAGES=(wrk)
 # The Debian package (tools/deb.sh): cpack's computed dependencies need
 # dpkg-shlibdeps and file.
 KELVORS_DEB_PACKAGES=(dpkg-dev file)
