@@ -13,6 +13,9 @@ ctest --test-dir build/test --output-on-failure -j"$jobs"
 # The browser version, built with this build's font, picture and robot
 # generators, played in headless Chromium.
 tools/web-test/run.sh build/test
+# The hill's pages in headless Chromium: the leaderboard, a robot, a battle,
+# the form (tools/hill-test; docs/hill.md).
+tools/hill-test/run.sh build/test
 # The Debian package from a Release build, unpacked and run.
 tools/deb.sh
 # Every fuzz target for a short while on its seeds and what earlier runs

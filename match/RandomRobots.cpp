@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "core/Parts.h"
+#include "files/Checker.h"
 #include "files/RobotFile.h"
 #include "files/RobotSource.h"
 
@@ -186,6 +188,49 @@ std::string robotSourceText(const Robot& robot) {
     }
   }
   return formatRobotSource(data);
+}
+
+Robot randomHillRobot(ByteSource& bytes) {
+  Robot robot;
+  robot.inUse = 1;
+  robot.name = RobotNames[bytes.next() % std::size(RobotNames)];
+  const bool shortLoop = bytes.next() % 2 == 0;
+  const int lines = 2 + bytes.next() % (shortLoop ? 11 : 29);
+  // Memory for every line, and the rest of the credits spread over the
+  // other parts by random weights, none past what the factory sells.
+  robot.maxMemory = static_cast<std::int16_t>(lines);
+  std::array<std::int16_t*, 6> parts = {&robot.armor,     &robot.firepower,  &robot.maxCream,
+                                        &robot.maxEnergy, &robot.maxRockets, &robot.rocketRange};
+  std::array<int, 6> weights{};
+  int total = 0;
+  for (int& w : weights) total += (w = 1 + bytes.next() % 16);
+  const int budget = StartingCredits - lines;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    *parts[k] = static_cast<std::int16_t>(std::min(PartMax, budget * weights[k] / total));
+  }
+  if (robot.maxEnergy == 0) robot.maxEnergy = 1;
+  robot.aim = static_cast<std::uint8_t>(bytes.next() % 8);
+  // Line by line, keeping only lines after which the checker finds no error.
+  auto clean = [&] {
+    for (const Finding& f : checkRobot(robotFileData(robot))) {
+      if (f.severity == Severity::Error) return false;
+    }
+    return true;
+  };
+  int kept = 0;
+  for (int tries = 0; kept < lines && tries < lines * 8; ++tries) {
+    std::string& line = robot.program[static_cast<std::size_t>(kept + 1)];
+    line = shortLoop && bytes.next() % 4 != 0 ? std::string(pick(bytes, Fighting)) : randomLine(bytes);
+    if (clean()) {
+      ++kept;
+    } else {
+      line.clear();
+    }
+  }
+  // Lines never filled would be lines that never run: give the memory back.
+  robot.maxMemory = static_cast<std::int16_t>(std::max(kept, 1));
+  if (kept == 0) robot.program[1] = "Turn Random";
+  return robot;
 }
 
 }  // namespace kelvors::robotgen

@@ -62,6 +62,11 @@ std::string randomLine(ByteSource& bytes);
 // then outside 0..100, negative or huge) and a program of up to 100 lines.
 Robot randomRobot(ByteSource& bytes);
 
+// A robot within a hill's rule: its parts cost at most the starting
+// credits, each within what the factory sells, and the program checker
+// finds no error in its program of up to 30 lines.
+Robot randomHillRobot(ByteSource& bytes);
+
 // The robot source text of a robot, as kelvors-robot and kelvors-arena
 // read it; control characters, which a source cannot hold, become blanks.
 std::string robotSourceText(const Robot& robot);

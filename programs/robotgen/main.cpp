@@ -1,9 +1,12 @@
 // kelvors-robotgen: random robot sources from a seed, for soaking the arena.
 //
 //   kelvors-robotgen SEED FOLDER [COUNT]
+//   kelvors-robotgen --hill SEED FOLDER COUNT
 //
 // writes COUNT (1..5, default 5) robot sources into FOLDER, named after the
 // names SEND lines call (ALPHA.txt, Beta.txt, ...), and prints their paths.
+// With --hill, COUNT (up to 99999) robots within a hill's rule (parts of at
+// most 150 credits, no error the program checker finds), H00001.txt, ...
 // The same seed gives the same robots.
 #include <charconv>
 #include <cstdio>
@@ -24,8 +27,38 @@ bool parseNumber(const char* text, unsigned long long& value) {
 
 }  // namespace
 
+int hillRobots(int argc, char** argv) {
+  using namespace kelvors::robotgen;
+  unsigned long long seed = 0, count = 0;
+  if (argc != 5 || !parseNumber(argv[2], seed) || !parseNumber(argv[4], count) || count < 1 || count > 99999) {
+    std::fprintf(stderr, "usage: kelvors-robotgen --hill SEED FOLDER COUNT (1..99999)\n");
+    return 1;
+  }
+  const std::filesystem::path folder(argv[3]);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  SeededBytes bytes(seed);
+  for (unsigned long long i = 1; i <= count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "H%05llu", i);
+    kelvors::Robot robot = randomHillRobot(bytes);
+    robot.name = name;
+    const std::filesystem::path file = folder / (std::string(name) + ".txt");
+    std::ofstream out(file, std::ios::binary);
+    out << robotSourceText(robot);
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "kelvors-robotgen: cannot write %s\n", file.c_str());
+      return 1;
+    }
+    std::printf("%s\n", file.c_str());
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   using namespace kelvors::robotgen;
+  if (argc >= 2 && std::strcmp(argv[1], "--hill") == 0) return hillRobots(argc, argv);
   unsigned long long seed = 0, count = 5;
   if (argc < 3 || argc > 4 || !parseNumber(argv[1], seed) || (argc == 4 && !parseNumber(argv[3], count)) || count < 1 ||
       count > std::size(RobotNames)) {

@@ -3,7 +3,9 @@
 #include <set>
 
 #include "hill/Pages.h"
+#include "hill/Rule.h"
 #include "hill/Token.h"
+#include "match/RandomRobots.h"
 
 namespace kelvors::hill {
 namespace {
@@ -31,6 +33,23 @@ TEST(HillPages, EscapesEveryMarkupCharacter) {
   EXPECT_EQ(escapeHtml("<a href=\"x\">'&'</a>"), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
   EXPECT_EQ(escapeHtml(std::string("a\x01") + "b"), "a&#xFFFD;b");
   EXPECT_EQ(escapeUrl("a b/<?>"), "a%20b%2F%3C%3F%3E");
+}
+
+// The robots kelvors-robotgen --hill makes for the benchmark are all within
+// the rule, and not all the same.
+TEST(HillRule, RandomHillRobotsAreWithinTheRule) {
+  robotgen::SeededBytes bytes(42);
+  std::set<std::string> sources;
+  for (int i = 0; i < 300; ++i) {
+    Robot robot = robotgen::randomHillRobot(bytes);
+    robot.name = "R" + std::to_string(i);
+    const std::string text = robotgen::robotSourceText(robot);
+    const RuleVerdict verdict = checkForHill(RobotFileKind::Source, text, robot.name);
+    ASSERT_TRUE(verdict.robot) << verdict.error << "\n"
+                               << text << (verdict.findings.empty() ? "" : verdict.findings[0].message);
+    sources.insert(text);
+  }
+  EXPECT_EQ(sources.size(), 300u);
 }
 
 }  // namespace
