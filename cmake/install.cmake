@@ -4,7 +4,7 @@
 #   <prefix>/bin/kelvors, kelvors-robot, kelvors-arena, kelvors-replay
 #     (<prefix>/games in the Debian package: CMAKE_INSTALL_BINDIR=games)
 #   <prefix>/share/kelvors/kelvors.img, robots/*.KEL and their sources robots/*.txt
-#   <prefix>/share/man/man6/*.6.gz (cmake/man.cmake)
+#   <prefix>/share/man/man6/*.6.gz
 #   <prefix>/share/applications/kelvors.desktop
 #   <prefix>/libexec/kelvors/kelvors-desktop, which the menu entry starts
 #   <prefix>/share/icons/hicolor/64x64/apps/kelvors.png
@@ -30,21 +30,36 @@ add_custom_command(
   VERBATIM)
 add_custom_target(kelvors_icon ALL DEPENDS "${KELVORS_ICON}")
 
-# The programs are declared in files read after this one. kelvors_installed
-# builds everything the install step takes and nothing more (the package
-# build, tools/deb.sh, leaves the tests and benchmarks out).
-function(kelvors_install_programs)
-  set(installed kelvors_images kelvors_robots kelvors_icon kelvors_man kelvors_changelog)
-  foreach(program kelvors kelvors-robot kelvors-arena kelvors-replay)
-    if(TARGET ${program})
-      install(TARGETS ${program} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-      list(APPEND installed ${program})
-    endif()
-  endforeach()
-  add_custom_target(kelvors_installed DEPENDS ${installed})
-endfunction()
-cmake_language(DEFER CALL kelvors_install_programs)
+# kelvors_installed builds everything the install step takes and nothing
+# more (the package build, tools/deb.sh, leaves the tests and benchmarks out).
+set(KELVORS_INSTALLED_TARGETS kelvors_images kelvors_robots kelvors_icon kelvors_man kelvors_changelog)
+foreach(program kelvors kelvors-robot kelvors-arena kelvors-replay)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+    list(APPEND KELVORS_INSTALLED_TARGETS ${program})
+  endif()
+endforeach()
+add_custom_target(kelvors_installed DEPENDS ${KELVORS_INSTALLED_TARGETS})
 install(FILES "${KELVORS_GAME_DIR}/kelvors.img" DESTINATION "${KELVORS_DATA_DESTINATION}")
+# The man pages, installed compressed as man reads them. gzip -9n leaves the
+# page's name and time out of the header, so the same page always gives the
+# same file.
+file(GLOB KELVORS_MAN_PAGES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/docs/man/*.6")
+set(KELVORS_MAN_DIR "${CMAKE_BINARY_DIR}/man")
+set(KELVORS_MAN_FILES)
+foreach(page IN LISTS KELVORS_MAN_PAGES)
+  get_filename_component(name "${page}" NAME)
+  add_custom_command(
+    OUTPUT "${KELVORS_MAN_DIR}/${name}.gz"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${page}" "${KELVORS_MAN_DIR}/${name}"
+    COMMAND gzip -9nf "${KELVORS_MAN_DIR}/${name}"
+    DEPENDS "${page}"
+    COMMENT "Compressing the man page ${name}"
+    VERBATIM)
+  list(APPEND KELVORS_MAN_FILES "${KELVORS_MAN_DIR}/${name}.gz")
+endforeach()
+add_custom_target(kelvors_man ALL DEPENDS ${KELVORS_MAN_FILES})
+install(FILES ${KELVORS_MAN_FILES} DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 install(FILES "${KELVORS_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps")
 # The players' documents; the man pages of docs/man are installed as man
 # pages, and their folder is left out rather than installed empty.
@@ -82,14 +97,3 @@ set(KELVORS_BIN_DESTINATION \"${CMAKE_INSTALL_BINDIR}\")
 set(KELVORS_STARTER_DESTINATION \"${CMAKE_INSTALL_LIBEXECDIR}/kelvors\")
 set(KELVORS_MENU_DESTINATION \"${CMAKE_INSTALL_DATADIR}/applications\")")
 install(SCRIPT tools/install/desktop.cmake)
-
-# Installs into a scratch prefix and runs what was installed from another
-# folder: the title screen, the player's own robot folder, the man pages.
-if(TARGET kelvors)
-  add_test(NAME install_runs
-    COMMAND "${CMAKE_COMMAND}" -DBUILD_DIR=${CMAKE_BINARY_DIR}
-      -DWORK_DIR=${CMAKE_BINARY_DIR}/test-out/install -DGAME_DIR=${KELVORS_GAME_DIR}
-      -P "${CMAKE_SOURCE_DIR}/tests/install/install_check.cmake")
-  # It installs the whole build: run it alone.
-  set_tests_properties(install_runs PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
-endif()

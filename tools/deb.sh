@@ -19,8 +19,9 @@ jobs=${KELVORS_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # the compiler's own flags.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 # Only the installed programs and what they need are built; the tests and
-# benchmarks are left to test.sh. Games go to /usr/games.
-cmake -S . -B build/deb -DCMAKE_BUILD_TYPE=Release -DKELVORS_WERROR=ON -DKELVORS_BENCH=OFF \
+# benchmarks, and with them GoogleTest and Google Benchmark, are left to
+# test.sh. Games go to /usr/games.
+cmake -S . -B build/deb -DCMAKE_BUILD_TYPE=Release -DKELVORS_WERROR=ON -DKELVORS_TESTS=OFF \
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DCMAKE_INSTALL_BINDIR=games \
   "-DCMAKE_C_FLAGS=$CPPFLAGS $CFLAGS" "-DCMAKE_CXX_FLAGS=$CPPFLAGS $CXXFLAGS" \
   "-DCMAKE_EXE_LINKER_FLAGS=$LDFLAGS" >/dev/null
