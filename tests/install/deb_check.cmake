@@ -3,7 +3,7 @@
 # its dependencies were computed, its copyright carries the fonts' terms and
 # its changelog names this version, and the unpacked game starts headless
 # to its title screen from another folder while kelvors-robot and
-# kelvors-arena work.
+# kelvors-arena work; a sample robot is found by its name alone.
 # Called with -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=... -DROBOT_SOURCE=...
 cmake_minimum_required(VERSION 3.25)
 
@@ -71,8 +71,34 @@ if(NOT rc EQUAL 3 OR NOT EXISTS "${WORK_DIR}/title.png")
   message(FATAL_ERROR "the unpacked game: exit ${rc}, expected 3 and title.png\n${out}\n${err}")
 endif()
 
+# The sample robots are found by name from a folder that has none: loaded
+# by the game's command line, shown by the robot tool.
+set(empty "${WORK_DIR}/empty")
+file(MAKE_DIRECTORY "${empty}")
+# The title, a key, F for the factory, whose roster shows the robot loaded.
+file(WRITE "${WORK_DIR}/loaded.keys" "wait 500\nEnter\nwait 500\nF\nwait 500\nsnap loaded\n")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env KELVORS_HOST=headless KELVORS_SEED=7
+    "KELVORS_KEYS=${WORK_DIR}/loaded.keys" "KELVORS_DUMP=${WORK_DIR}" "${games}/kelvors" /L HUNTER
+  WORKING_DIRECTORY "${empty}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(roster "")
+if(EXISTS "${WORK_DIR}/loaded.txt")
+  file(READ "${WORK_DIR}/loaded.txt" roster)
+endif()
+if(NOT rc EQUAL 3 OR NOT out STREQUAL "Loading HUNTER.\nDone.\n\n" OR NOT roster MATCHES "Kelvor #2:HUNTER ")
+  message(FATAL_ERROR "kelvors /L HUNTER from an empty folder: exit ${rc}, expected 3\n${out}\n${err}\n${roster}")
+endif()
+execute_process(COMMAND "${games}/kelvors-robot" show HUNTER
+  WORKING_DIRECTORY "${empty}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\nprogram:\n")
+  message(FATAL_ERROR "kelvors-robot show HUNTER from an empty folder: exit ${rc}\n${out}\n${err}")
+endif()
+file(GLOB left "${empty}/*")
+if(left)
+  message(FATAL_ERROR "finding the sample robots wrote into the current folder: ${left}")
+endif()
+
 # A robot made and checked with the package's robot tool fights the
-# package's sample robot in its arena.
+# package's sample robot, named only, in its arena.
 execute_process(COMMAND "${games}/kelvors-robot" build "${ROBOT_SOURCE}" MINE
   WORKING_DIRECTORY "${elsewhere}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT EXISTS "${elsewhere}/MINE.KEL")
@@ -83,7 +109,6 @@ execute_process(COMMAND "${games}/kelvors-robot" check MINE.KEL
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "kelvors-robot check: exit ${rc}\n${out}\n${err}")
 endif()
-file(COPY "${usr}/share/kelvors/robots/SNIPER.KEL" DESTINATION "${elsewhere}")
 execute_process(COMMAND "${games}/kelvors-arena" MINE SNIPER
   WORKING_DIRECTORY "${elsewhere}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "MINE" OR NOT out MATCHES "SNIPER")
