@@ -120,7 +120,7 @@ void SdlSpeaker::noSound() { host_.setTone(0); }
 
 void SdlClock::delay(int ms) { host_.delay(ms); }
 TimeOfDay SdlClock::timeOfDay() const {
-  ++host_.activity_;
+  host_.pacing_.noteActivity();
   return systemTimeOfDay();
 }
 
@@ -135,7 +135,7 @@ SdlHost::SdlHost(const HostOptions& options, std::optional<KeyScript> script)
       dumpFolder_(options.dumpFolder.value_or(options.workFolder)),
       seed_(options.seed.value_or(seedFromClock())),
       startMs_(monotonicMs()),
-      videoTiming_(options.videoBytesPerSecond) {
+      pacing_(pixels_, graphics_, console_, options.videoBytesPerSecond) {
   recorder_ = openSoundRecording(options);
   console_.setBell([this] {
     const std::uint64_t t = monotonicUs();
@@ -202,7 +202,7 @@ std::int64_t SdlHost::sinceStartUs(std::uint64_t t) const {
 }
 
 void SdlHost::setTone(int hz) {
-  ++activity_;
+  pacing_.noteActivity();
   // The drawing before the change takes its time first, as on the adapter.
   payForDrawing(false);
   const std::uint64_t t = monotonicUs();
@@ -224,15 +224,6 @@ void SdlHost::lookAtKeyboard() {
   }
 }
 
-bool SdlHost::consoleChangedSincePoll() {
-  const std::array<int, 4> cursor = {console_.cursorColumn(), console_.cursorRow(), console_.cursorShape().start,
-                                     console_.cursorShape().end};
-  if (cursor == polledCursor_ && console_.cells() == polledCells_) return false;
-  polledCursor_ = cursor;
-  polledCells_ = console_.cells();
-  return true;
-}
-
 bool SdlHost::keyPressed() {
   lookAtKeyboard();
   if (!windowOpen_) {
@@ -245,11 +236,7 @@ bool SdlHost::keyPressed() {
   }
   // A poll with nothing drawn, sounded or timed since the last one means
   // the program is only waiting: let it sleep until something happens.
-  const std::uint64_t activity = activity_ + graphics_.calls();
-  const bool busy = activity != polledActivity_;
-  const bool consoleChanged = consoleChangedSincePoll();
-  polledActivity_ = activity;
-  if (busy || consoleChanged) {
+  if (pacing_.busySincePoll()) {
     payForDrawing(true);
     presentIfDue();
   } else {
@@ -301,12 +288,7 @@ void SdlHost::delay(int ms) {
   oversleptUs_ = std::min(MostMadeUpUs, oversleptUs_ + (woke > dueUs ? woke - dueUs : 0));
 }
 
-void SdlHost::payForDrawing(bool emptyPoll) {
-  videoTiming_.charge(pixels_.takeMemoryTouched());
-  const std::uint64_t t = monotonicUs();
-  const std::uint64_t due = videoTiming_.payInRealTime(t, emptyPoll ? EmptyPollMicroseconds : 0);
-  if (due > t) waitUntilUs(due);
-}
+void SdlHost::payForDrawing(bool emptyPoll) { waitUntilUs(pacing_.payForDrawing(emptyPoll)); }
 
 void SdlHost::waitUntilUs(std::uint64_t dueUs) {
   for (std::uint64_t t = monotonicUs(); t < dueUs; t = monotonicUs()) {

@@ -8,7 +8,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,14 +17,14 @@
 #include "platform/DirectoryFileSystem.h"
 #include "platform/FilePrinter.h"
 #include "platform/Host.h"
+#include "platform/HostPacing.h"
 #include "platform/HostVideo.h"
 #include "platform/KeyBuffer.h"
 #include "platform/KeyScript.h"
+#include "platform/ObservedGraphics.h"
 #include "platform/PixelGraphics.h"
 #include "platform/ScreenWatch.h"
 #include "platform/SoundRecorder.h"
-#include "platform/VideoTiming.h"
-#include "platform/sdl/ObservedGraphics.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/WindowPresenter.h"
 
@@ -92,7 +91,6 @@ class SdlHost final : public Host {
   std::uint64_t now() const;
   void lookAtKeyboard();
   void snapshot(const std::string& name);
-  bool consoleChangedSincePoll();
   void handleEvent(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleText(const char* utf8);
@@ -135,8 +133,7 @@ class SdlHost final : public Host {
   std::filesystem::path dumpFolder_;
   std::uint32_t seed_;
   std::uint64_t startMs_;
-  VideoTiming videoTiming_;
-  // When the drawing paid for so far is done, in microseconds of monotonicUs.
+  HostPacing pacing_;
   // What the program's waits slept beyond their time, to be made up.
   std::uint64_t oversleptUs_ = 0;
 
@@ -145,13 +142,8 @@ class SdlHost final : public Host {
   bool suppressText_ = false;
   bool needsRedraw_ = true;
 
-  // What the window was last given, and what the program did since it
-  // last polled.
+  // What the window was last given.
   ScreenWatch watch_;
-  std::array<Cell, TextConsole::Cols * TextConsole::Rows> polledCells_{};
-  std::array<int, 4> polledCursor_{};
-  std::uint64_t activity_ = 0;
-  std::uint64_t polledActivity_ = 0;
   std::uint64_t lastServiceMs_ = 0;
 };
 

@@ -6,7 +6,6 @@
 // is paid for at the pace of the adapter, as in the window.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,12 +14,12 @@
 #include "platform/DirectoryFileSystem.h"
 #include "platform/FilePrinter.h"
 #include "platform/Host.h"
+#include "platform/HostPacing.h"
 #include "platform/HostVideo.h"
 #include "platform/KeyBuffer.h"
+#include "platform/ObservedGraphics.h"
 #include "platform/PixelGraphics.h"
 #include "platform/ScreenWatch.h"
-#include "platform/VideoTiming.h"
-#include "platform/sdl/ObservedGraphics.h"
 #include "platform/web/WebSound.h"
 
 namespace kelvors {
@@ -140,17 +139,13 @@ class WebHost final : public Host {
   KeyBuffer buffer_;
   std::uint32_t seed_;
   std::uint64_t startMs_;
-  VideoTiming videoTiming_;
+  HostPacing pacing_{pixels_, graphics_, console_};
 
-  // What the canvas shows, and what the program did since it last polled.
+  // What the canvas shows.
   std::vector<std::uint8_t> shown_;  // colour indices on the canvas
   std::vector<std::uint32_t> rgba_;  // the canvas's pixels, in the page's byte order
   bool shownAny_ = false;
   ScreenWatch watch_;  // the screen last put on the canvas
-  std::array<Cell, TextConsole::Cols * TextConsole::Rows> polledCells_{};
-  std::array<int, 4> polledCursor_{};
-  std::uint64_t activity_ = 0;  // clock reads and pauses, which a waiting program makes none of
-  std::uint64_t polledActivity_ = 0;
   std::uint64_t lastPresentMs_ = 0;
 };
 
