@@ -4,9 +4,22 @@
 
 namespace kelvors {
 
-std::uint64_t HostPacing::payForDrawing(bool emptyPoll) {
+void HostPacing::payForDrawing(bool emptyPoll) {
   videoTiming_.charge(pixels_.takeMemoryTouched());
-  return videoTiming_.payInRealTime(monotonicUs(), emptyPoll ? EmptyPollMicroseconds : 0);
+  const std::uint64_t t = monotonicUs();
+  const std::uint64_t due = videoTiming_.payInRealTime(t, emptyPoll ? EmptyPollMicroseconds : 0);
+  if (due > t) waits_.waitUntilUs(due);
+}
+
+void HostPacing::keyboardLooked(bool keysWaiting) {
+  if (keysWaiting) {
+    waits_.presentIfDue();
+  } else if (busySincePoll()) {
+    payForDrawing(true);
+    waits_.presentIfDue();
+  } else {
+    waits_.idleWait();
+  }
 }
 
 bool HostPacing::busySincePoll() {

@@ -17,25 +17,41 @@ namespace kelvors {
 
 class HostPacing {
  public:
-  HostPacing(PixelGraphics& pixels, const ObservedGraphics& graphics, const TextConsole& console,
+  // What the host does for the pace.
+  class Waits {
+   public:
+    virtual ~Waits() = default;
+    // Waits until `dueUs` of monotonicUs, with the window or page alive.
+    virtual void waitUntilUs(std::uint64_t dueUs) = 0;
+    // Shows the screen if a busy program has not had it shown lately.
+    virtual void presentIfDue() = 0;
+    // Shows the screen and sleeps until something happens.
+    virtual void idleWait() = 0;
+  };
+
+  HostPacing(Waits& waits, PixelGraphics& pixels, const ObservedGraphics& graphics, const TextConsole& console,
              std::uint32_t videoBytesPerSecond = DefaultVideoBytesPerSecond)
-      : pixels_(pixels), graphics_(graphics), console_(console), videoTiming_(videoBytesPerSecond) {}
+      : waits_(waits), pixels_(pixels), graphics_(graphics), console_(console), videoTiming_(videoBytesPerSecond) {}
 
   // A clock read, a pause or a tone: work of a busy program that neither
   // draws nor writes.
   void noteActivity() { ++activity_; }
 
-  // Charges the drawing since the last payment and pays it (and, for a
-  // look at an empty keyboard, its millisecond): the moment in
-  // microseconds of monotonicUs the host waits until, with its window or
-  // page kept alive; nothing is owed when that is not after now.
-  std::uint64_t payForDrawing(bool emptyPoll);
+  // Pays for the drawing since the last payment (and, for a look at an
+  // empty keyboard, its millisecond) by waiting.
+  void payForDrawing(bool emptyPoll);
 
-  // At a look at an empty keyboard: whether the program drew, wrote,
-  // moved the cursor or noted any activity since the last look.
-  bool busySincePoll();
+  // The program looked at the keyboard. With keys waiting the screen is
+  // shown when due; at an empty keyboard a program that drew, wrote, moved
+  // the cursor or noted any activity since its last look pays for it, and
+  // one that did nothing is only waiting and sleeps until something
+  // happens.
+  void keyboardLooked(bool keysWaiting);
 
  private:
+  bool busySincePoll();
+
+  Waits& waits_;
   PixelGraphics& pixels_;
   const ObservedGraphics& graphics_;
   const TextConsole& console_;

@@ -135,7 +135,7 @@ SdlHost::SdlHost(const HostOptions& options, std::optional<KeyScript> script)
       dumpFolder_(options.dumpFolder.value_or(options.workFolder)),
       seed_(options.seed.value_or(seedFromClock())),
       startMs_(monotonicMs()),
-      pacing_(pixels_, graphics_, console_, options.videoBytesPerSecond) {
+      pacing_(*this, pixels_, graphics_, console_, options.videoBytesPerSecond) {
   recorder_ = openSoundRecording(options);
   console_.setBell([this] {
     const std::uint64_t t = monotonicUs();
@@ -204,7 +204,7 @@ std::int64_t SdlHost::sinceStartUs(std::uint64_t t) const {
 void SdlHost::setTone(int hz) {
   pacing_.noteActivity();
   // The drawing before the change takes its time first, as on the adapter.
-  payForDrawing(false);
+  pacing_.payForDrawing(false);
   const std::uint64_t t = monotonicUs();
   if (audio_) audio_->setTone(static_cast<std::int64_t>(t), hz);
   if (recorder_) recorder_->setTone(sinceStartUs(t), hz);
@@ -230,23 +230,12 @@ bool SdlHost::keyPressed() {
     if (buffer_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(IdleTickMs));
     return !buffer_.empty();
   }
-  if (!buffer_.empty()) {
-    presentIfDue();
-    return true;
-  }
-  // A poll with nothing drawn, sounded or timed since the last one means
-  // the program is only waiting: let it sleep until something happens.
-  if (pacing_.busySincePoll()) {
-    payForDrawing(true);
-    presentIfDue();
-  } else {
-    idleWait();
-  }
+  pacing_.keyboardLooked(!buffer_.empty());
   return !buffer_.empty();
 }
 
 std::uint8_t SdlHost::readKey() {
-  payForDrawing(false);
+  pacing_.payForDrawing(false);
   for (;;) {
     lookAtKeyboard();
     if (!buffer_.empty()) {
@@ -262,7 +251,7 @@ std::uint8_t SdlHost::readKey() {
 }
 
 void SdlHost::delay(int ms) {
-  payForDrawing(false);
+  pacing_.payForDrawing(false);
   if (!windowOpen_) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return;
@@ -287,8 +276,6 @@ void SdlHost::delay(int ms) {
   const std::uint64_t woke = monotonicUs();
   oversleptUs_ = std::min(MostMadeUpUs, oversleptUs_ + (woke > dueUs ? woke - dueUs : 0));
 }
-
-void SdlHost::payForDrawing(bool emptyPoll) { waitUntilUs(pacing_.payForDrawing(emptyPoll)); }
 
 void SdlHost::waitUntilUs(std::uint64_t dueUs) {
   for (std::uint64_t t = monotonicUs(); t < dueUs; t = monotonicUs()) {

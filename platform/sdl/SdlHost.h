@@ -64,7 +64,7 @@ class SdlClock final : public Clock {
   SdlHost& host_;
 };
 
-class SdlHost final : public Host {
+class SdlHost final : public Host, private HostPacing::Waits {
  public:
   SdlHost(const HostOptions& options, std::optional<KeyScript> script);
   ~SdlHost() override;
@@ -97,20 +97,17 @@ class SdlHost final : public Host {
   void toggleFullScreen();
   void pumpEvents();
   void waitForEvents(int timeoutMs);
-  void idleWait();
+  void idleWait() override;
   // Milliseconds until the window must wake by itself (a blink phase of the
   // text screen, the end of a key script's wait); -1 for never.
   int nextWakeMs() const;
   static int soonest(int a, int b);  // of two such timeouts
-  void presentIfDue();
+  void presentIfDue() override;
   void present(bool force);
   // The screen as it should look now, or nullptr when it cannot have
   // changed since the last look (and `force` is false).
   const std::uint8_t* screenToShow(bool force);
-  // Pays for the drawing since the last payment (and, for a look at an empty
-  // keyboard, its millisecond) by waiting with the window kept alive.
-  void payForDrawing(bool emptyPoll);
-  void waitUntilUs(std::uint64_t dueUs);
+  void waitUntilUs(std::uint64_t dueUs) override;
 
   // The window comes first: whether it opened decides the adapter check.
   WindowPresenter presenter_;

@@ -247,24 +247,15 @@ void WebHost::flushKeys() {
 
 bool WebHost::keyPressed() {
   takeEvents();
-  if (!buffer_.empty()) {
-    presentIfDue();
-    return true;
-  }
-  // A poll with nothing drawn or written since the last one means the
-  // program only waits: sleep until a key or the next blink.
-  if (pacing_.busySincePoll()) {
-    payForDrawing(true);
-    presentIfDue();
-  } else {
-    idleWait();
-  }
-  takeEvents();
+  const bool keysWaiting = !buffer_.empty();
+  pacing_.keyboardLooked(keysWaiting);
+  // A program that only waited slept until a key or the next blink.
+  if (!keysWaiting) takeEvents();
   return !buffer_.empty();
 }
 
 std::uint8_t WebHost::readKey() {
-  payForDrawing(false);
+  pacing_.payForDrawing(false);
   for (;;) {
     takeEvents();
     if (!buffer_.empty()) {
@@ -277,7 +268,7 @@ std::uint8_t WebHost::readKey() {
 
 void WebHost::delay(int ms) {
   pacing_.noteActivity();
-  payForDrawing(false);
+  pacing_.payForDrawing(false);
   // A pause is when the player looks: show what was drawn before it.
   if (ms >= static_cast<int>(PresentEveryMs)) {
     present(false);
@@ -287,8 +278,6 @@ void WebHost::delay(int ms) {
   if (printer_.takeWritten()) kelvorsPersist();
   waitUntilUs(monotonicUs() + static_cast<std::uint64_t>(std::max(ms, 0)) * 1000);
 }
-
-void WebHost::payForDrawing(bool emptyPoll) { waitUntilUs(pacing_.payForDrawing(emptyPoll)); }
 
 void WebHost::waitUntilUs(std::uint64_t dueUs) {
   for (std::uint64_t t = monotonicUs(); t < dueUs; t = monotonicUs()) {

@@ -82,7 +82,7 @@ class WebPrinter final : public Printer {
   bool written_ = false;
 };
 
-class WebHost final : public Host {
+class WebHost final : public Host, private HostPacing::Waits {
  public:
   // The game's folder (kept in IndexedDB) and the read-only folder of what
   // came with the page (the picture file, the sample robots).
@@ -111,15 +111,13 @@ class WebHost final : public Host {
   // Moves the page's key events into the type-ahead buffer.
   void takeEvents();
   void takeKey(std::string_view code, std::string_view key, int modifiers);
-  // Waits (with the page alive) until `dueUs` of monotonicUs.
-  void waitUntilUs(std::uint64_t dueUs);
+  void waitUntilUs(std::uint64_t dueUs) override;
   // Gives the page to the browser for `ms` (-1: until an event); a key
   // event ends the wait early when `wakeOnKey`.
   void yieldFor(int ms, bool wakeOnKey);
-  void idleWait();
-  void payForDrawing(bool emptyPoll);
+  void idleWait() override;
   int nextWakeMs() const;
-  void presentIfDue();
+  void presentIfDue() override;
   void present(bool force);
   void persistPrinter();
 
@@ -139,7 +137,7 @@ class WebHost final : public Host {
   KeyBuffer buffer_;
   std::uint32_t seed_;
   std::uint64_t startMs_;
-  HostPacing pacing_{pixels_, graphics_, console_};
+  HostPacing pacing_{*this, pixels_, graphics_, console_};
 
   // What the canvas shows.
   std::vector<std::uint8_t> shown_;  // colour indices on the canvas
