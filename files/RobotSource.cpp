@@ -6,25 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextLines.h"
+
 namespace kelvors {
 
 namespace {
 
 // In file order, which is also the order "show" writes them in.
 constexpr const auto& Fields = PartsOf<RobotFileData>;
-
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (nl == std::string_view::npos) break;
-    text.remove_prefix(nl + 1);
-  }
-  return lines;
-}
 
 std::string_view trimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/CodePage437.h"
 #include "platform/Fonts.h"
 
 namespace kelvors::match {
@@ -35,15 +36,7 @@ void appendHtml(std::string& out, std::string_view text) {
         if (c >= 32 && c < 127) {
           out += ch;
         } else {
-          const char32_t code = c < 32 ? U'\uFFFD' : cp437ToUnicode[c];
-          if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-          } else {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-          }
+          appendUtf8(out, c < 32 ? U'\uFFFD' : cp437ToUnicode[c]);
         }
     }
   }
