@@ -22,7 +22,7 @@
 #include "platform/PixelGraphics.h"
 #include "platform/Platform.h"
 #include "platform/Png.h"
-#include "tests/support/ScriptedKeyboard.h"
+#include "tests/support/TestMachine.h"
 
 namespace kelvors::test {
 
@@ -139,16 +139,15 @@ class BattleLoopFixture : public ::testing::Test {
   }
 
   GameState state;
-  TextConsole console;
   PixelGraphics graphics;
-  NullVideo video;
-  testing::ScriptedKeyboard keyboard;
   LoopSpeaker speaker;
   LoopClock clock;
   DirectoryFileSystem files{KELVORS_GAME_DIR};
-  NullPrinter printer;
-  NullOutput out;
-  Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
+  testing::TestMachine machine{{.graphics = &graphics, .speaker = &speaker, .clock = &clock, .files = &files}};
+  TextConsole& console = machine.console;
+  NullVideo& video = machine.video;
+  testing::ScriptedKeyboard& keyboard = machine.keyboard;
+  Platform& io = machine.io;
   Game game{state, io};
 };
 

@@ -155,7 +155,7 @@ TEST_F(RobotFileIo, AFileThatCannotBeOpenedIsNotFoundAndOneThatBreaksOffIsWrong)
   makeTank(1, "Tank");
   for (const char* name : {"Locked.KEL", "Broken.KEL"}) put(name, formatRobotFile(slot(1)));
   DamagedFolder damaged(files);
-  Platform damagedIo{console, graphics, video, keyboard, speaker, clock, damaged, printer, out};
+  Platform damagedIo = testing::swapIn(io, damaged);
   Game onDamaged{state, damagedIo};
 
   EXPECT_FALSE(fileExists(onDamaged, "Locked"));
