@@ -34,6 +34,11 @@ class FilesFixture : public ::testing::Test {
     resetRoster(state);
   }
 
+  static std::filesystem::path makeFolder(const std::filesystem::path& path) {
+    std::filesystem::create_directories(path);
+    return path;
+  }
+
   void put(const std::string& name, std::string_view bytes) const {
     std::ofstream o(folder / name, std::ios::binary);
     o << bytes;
@@ -66,7 +71,9 @@ class FilesFixture : public ::testing::Test {
   Robot& slot(int i) { return state.roster[static_cast<std::size_t>(i)]; }
 
   testing::ScratchFolder scratch;
-  std::filesystem::path folder = scratch.path();
+  // The game's folder, inside the test's own so that a file can be put
+  // just outside it.
+  std::filesystem::path folder = makeFolder(scratch / "robots");
   DirectoryFileSystem files{folder};
   CapturedOutput out;
   // An empty read answers Esc, so a faulty dialog backs out.

@@ -6,29 +6,21 @@
 
 #include "files/RobotCheck.h"
 #include "files/RobotFile.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace kelvors {
 namespace {
 
 class RobotCheck : public ::testing::Test {
  protected:
-  // A folder of each test's own: ctest runs the tests of this program side
-  // by side, and one clearing a shared folder took another's files away.
-  RobotCheck()
-      : folder(std::filesystem::current_path() /
-               ("check-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-  }
-  ~RobotCheck() override {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
   std::string put(const std::string& name, const std::string& bytes) const {
     std::ofstream(folder / name, std::ios::binary) << bytes;
     return (folder / name).string();
   }
-  std::filesystem::path folder;
+  // Each test's own: ctest runs the tests of this program side by side,
+  // and one clearing a shared folder took another's files away.
+  testing::ScratchFolder scratch;
+  std::filesystem::path folder = scratch.path();
 };
 
 // A source text's findings point at its own lines: attributes where they

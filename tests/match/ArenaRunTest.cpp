@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "files/RobotFile.h"
-#include "match/ArenaRun.h"
 #include "files/RobotLocate.h"
+#include "match/ArenaRun.h"
 #include "match/Json.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace kelvors::match {
 namespace {
@@ -198,19 +199,14 @@ TEST(Arena, JsonStringsEscapeQuotesControlsAndThePcCharacterSet) {
 
 class ArenaFiles : public ::testing::Test {
  protected:
-  // A folder of each test's own: ctest runs the tests of this program side
-  // by side, and one clearing a shared folder took another's files away.
-  ArenaFiles() {
-    folder = std::filesystem::path(KELVORS_TEST_OUT) / "arena" /
-             ("robots-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-  }
   void write(const std::string& name, const std::string& content) {
     std::ofstream(folder / name, std::ios::binary) << content;
   }
   std::string path(const std::string& name) const { return (folder / name).string(); }
-  std::filesystem::path folder;
+  // Each test's own: ctest runs the tests of this program side by side,
+  // and one clearing a shared folder took another's files away.
+  testing::ScratchFolder scratch;
+  std::filesystem::path folder = scratch.path();
 };
 
 TEST_F(ArenaFiles, LoadsRobotFilesAndSourcesNamedAfterTheFile) {

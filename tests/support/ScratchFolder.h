@@ -28,6 +28,7 @@ class ScratchFolder {
 
   static std::filesystem::path folderOfCurrentTest() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (info == nullptr) ADD_FAILURE() << "a scratch folder is made by a test, for that test";
     std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "outside-a-test";
     for (char& c : name) {
       if (c == '/') c = '-';
