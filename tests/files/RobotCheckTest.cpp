@@ -6,6 +6,7 @@
 
 #include "files/RobotCheck.h"
 #include "files/RobotFile.h"
+#include "tests/support/RobotBuilder.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace kelvors {
@@ -46,11 +47,11 @@ TEST_F(RobotCheck, SourceFindingsPointAtTheTextLines) {
 // A robot file's program line n is the file's line 12 + n; its attributes
 // are lines 2 to 10.
 TEST_F(RobotCheck, RobotFileFindingsPointAtTheFileLines) {
-  RobotFileData robot;
-  robot.armor = 120;
-  robot.maxEnergy = 10;
-  robot.maxMemory = 3;
-  robot.program = {"MOVE", "", "REPEAT", "BEEP" + std::string(40, ' ') + "BEEP"};
+  const RobotFileData robot =
+      testing::robotFile({.armor = 120,
+                          .maxEnergy = 10,
+                          .maxMemory = 3,
+                          .program = {"MOVE", "", "REPEAT", "BEEP" + std::string(40, ' ') + "BEEP"}});
   const std::string file = put("TANK.KEL", formatRobotFile(robot));
   const CheckReport report = checkNamedRobot(file, false);
   EXPECT_EQ(report.text, file + ":3:1: error: armor is 120; parts are bought from 0 to 100\n" + file +
