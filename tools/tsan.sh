@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The threaded parts under ThreadSanitizer, in a build folder of their own
-# (build/tsan): the worker pool, the arena and the league. Builds only the
-# match library's tests and kelvors-arena, runs the tests that spread work
-# over threads, then the arena and a league on eight threads. Any report
-# fails the step.
+# (build/tsan): the worker pool, the arena, the league and its ratings' fit
+# and bootstrap. Builds only the match library's tests and kelvors-arena,
+# runs the tests that spread work over threads, then the arena and a league
+# on eight threads. Any report fails the step.
 #
 #   tools/tsan.sh
 set -euo pipefail
@@ -17,7 +17,7 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 
 # The suites whose tests run threads; a threaded part's tests join here by
 # their suite's name.
-threaded='^(Arena|League|WorkerPool)\.'
+threaded='^(Arena|League|LeagueShards|Ratings|RatingsFit|WorkerPool)\.'
 ctest --test-dir "$build" --output-on-failure -j"$jobs" -R "$threaded"
 
 # The programs as a player runs them: battles with a log and a replay
