@@ -10,6 +10,7 @@
 #include "match/League.h"
 #include "match/LeagueReport.h"
 #include "match/Ratings.h"
+#include "tests/support/RobotBuilder.h"
 
 namespace kelvors::match {
 namespace {
@@ -137,19 +138,17 @@ TEST(Ratings, BootstrapRepeatsFromItsSeed) {
   EXPECT_TRUE(differs);
 }
 
-Robot makeRobot(const std::string& name, std::vector<std::string> program, std::int16_t armor, std::int16_t firepower) {
-  Robot r;
-  r.inUse = 1;
-  r.name = name;
-  r.armor = armor;
-  r.firepower = firepower;
-  r.maxEnergy = 10;
-  r.maxMemory = static_cast<std::int16_t>(program.size());
-  r.maxRockets = 50;
-  r.maxCream = 5;
-  r.rocketRange = 10;
-  for (std::size_t i = 0; i < program.size(); ++i) r.program[i + 1] = program[i];
-  return r;
+Robot makeRobot(const std::string& name, std::vector<std::string> program, int armor, int firepower) {
+  return testing::buildRobot({.inUse = 1,
+                              .name = name,
+                              .armor = armor,
+                              .firepower = firepower,
+                              .maxCream = 5,
+                              .maxEnergy = 10,
+                              .maxMemory = static_cast<int>(program.size()),
+                              .maxRockets = 50,
+                              .rocketRange = 10,
+                              .program = program});
 }
 
 std::vector<LeagueEntrant> entrants() {
