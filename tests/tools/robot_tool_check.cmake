@@ -21,8 +21,28 @@ function(expect_equal what actual expected)
   endif()
 endfunction()
 
-# Build, then show gives back the source.
+# A source the checker finds errors in is refused, its findings written as
+# check writes them, and no file is written; so are parts beyond the credits.
 run_tool(ARGS build "${SOURCE_DIR}/tank.txt" RESULT rc OUT out ERR err)
+expect_equal("build tank without --force exit code" "${rc}" "1")
+string(FIND "${err}" "tank.txt:12:4: error: unknown operand \"FRONT\"" named)
+if(named EQUAL -1)
+  message(FATAL_ERROR "build tank does not give the checker's findings:\n${err}")
+endif()
+if(EXISTS "${WORK_DIR}/tank.KEL")
+  message(FATAL_ERROR "build tank wrote a file without --force")
+endif()
+file(WRITE "${WORK_DIR}/rich.txt" "armor: 100\nfirepower: 100\nmax energy: 100\nmax memory: 100\nmax rockets: 26\nprogram:\nFire\n")
+run_tool(ARGS build rich.txt RESULT rc OUT out ERR err)
+expect_equal("build rich exit code" "${rc}" "1")
+string(FIND "${err}" "rich.txt:1:1: error: the parts cost 426 credits" named)
+if(named EQUAL -1 OR EXISTS "${WORK_DIR}/rich.KEL")
+  message(FATAL_ERROR "build rich was not refused for its credits:\n${err}")
+endif()
+
+# Build (--force: the sample is made to have findings), then show gives
+# back the source.
+run_tool(ARGS build --force "${SOURCE_DIR}/tank.txt" RESULT rc OUT out ERR err)
 expect_equal("build tank exit code (${err})" "${rc}" "0")
 if(NOT EXISTS "${WORK_DIR}/tank.KEL")
   message(FATAL_ERROR "build did not write tank.KEL")
@@ -40,7 +60,7 @@ expect_equal("show TANK exit code (${err})" "${rc}" "0")
 expect_equal("show TANK output" "${out}" "${source}")
 
 # The password is never shown.
-run_tool(ARGS build "${SOURCE_DIR}/guarded.txt" Guard RESULT rc OUT out ERR err)
+run_tool(ARGS build --force "${SOURCE_DIR}/guarded.txt" Guard RESULT rc OUT out ERR err)
 expect_equal("build guarded exit code (${err})" "${rc}" "0")
 run_tool(ARGS show Guard.KEL RESULT rc OUT out ERR err)
 file(READ "${SOURCE_DIR}/guarded.expected" expected)

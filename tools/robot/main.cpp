@@ -1,7 +1,7 @@
 // kelvors-robot: builds robot files from plain text and shows them again,
 // for players who would rather write their robots in their own editor.
 //
-//   kelvors-robot build SOURCE [NAME]   writes NAME.KEL in the current folder
+//   kelvors-robot build [--force] SOURCE [NAME]   writes NAME.KEL in the current folder
 //   kelvors-robot show FILE             prints FILE in the source form
 //   kelvors-robot check [--quiet] FILE...  reports what the game would do
 //                                       otherwise than the program says
@@ -26,7 +26,9 @@ using namespace kelvors;
 
 constexpr std::string_view Usage =
     "Usage:\n"
-    "  kelvors-robot build SOURCE [NAME]  write NAME.KEL (default: SOURCE's base name) from a source text\n"
+    "  kelvors-robot build [--force] SOURCE [NAME]\n"
+    "                                     write NAME.KEL (default: SOURCE's base name) from a source text;\n"
+    "                                     a source with an error of check is refused unless --force\n"
     "  kelvors-robot show FILE            print a robot file as a source text (the password is not shown)\n"
     "  kelvors-robot check [--quiet] FILE...\n"
     "                                     report, as FILE:LINE:COLUMN: error|warning: message, what the\n"
@@ -59,7 +61,7 @@ std::string nameProblem(std::string_view name) {
   return {};
 }
 
-int build(const std::string& sourceArg, const std::optional<std::string>& nameArg) {
+int build(const std::string& sourceArg, const std::optional<std::string>& nameArg, bool force) {
   const fs::path sourcePath(sourceArg);
   const auto text = readWholeFile(sourcePath);
   if (!text) {
@@ -77,6 +79,16 @@ int build(const std::string& sourceArg, const std::optional<std::string>& nameAr
               << ": \"password: (set)\" stands for a password that is not shown; write the password itself,"
                  " or remove the line for none\n";
     return 1;
+  }
+  // The game takes any robot whose file adds up, so the tool that writes
+  // the file is where a robot the factory could never make is stopped.
+  const CheckReport report = checkSourceText(sourceArg, *text, false);
+  if (report.errors > 0) {
+    std::cerr << report.text;
+    if (!force) {
+      std::cerr << "kelvors-robot: " << sourceArg << ": not built, for the errors above (--force builds it anyway)\n";
+      return 1;
+    }
   }
   std::string name = nameArg ? *nameArg : sourcePath.stem().string().substr(0, NameMax);
   if (const std::string problem = nameProblem(name); !problem.empty()) {
@@ -142,8 +154,12 @@ int main(int argc, char** argv) {
     std::cout << Usage;
     return 0;
   }
-  if (command == "build" && (argc == 3 || argc == 4)) {
-    return build(argv[2], argc == 4 ? std::optional<std::string>(argv[3]) : std::nullopt);
+  if (command == "build") {
+    const bool force = argc > 2 && std::string_view(argv[2]) == "--force";
+    const int first = force ? 3 : 2;
+    if (argc - first == 1 || argc - first == 2) {
+      return build(argv[first], argc - first == 2 ? std::optional<std::string>(argv[first + 1]) : std::nullopt, force);
+    }
   }
   if (command == "show" && argc == 3) return show(argv[2]);
   if (command == "check") return check(argc, argv);
