@@ -21,8 +21,10 @@ constexpr std::string_view CellTail = "        ";
 Robot& robotAt(Game& g, int slot) { return g.state.roster[static_cast<std::size_t>(slot)]; }
 
 std::string shownName(std::string_view fileName) {
-  // The extension is the last four characters, the dot included.
-  std::string base = upperCase(fileName.substr(0, fileName.size() - std::min<std::size_t>(fileName.size(), 4)));
+  // The extension is the last four characters, the dot included. A name
+  // on disk is UTF-8, shown in the game's characters, as it is typed back.
+  std::string base =
+      upperCase(robotNameFromUtf8(fileName.substr(0, fileName.size() - std::min<std::size_t>(fileName.size(), 4))));
   // A Linux name may carry control characters; they are not let loose on
   // the console.
   for (char& c : base) {

@@ -79,7 +79,11 @@ CheckReport checkNamedRobot(const std::string& argument, bool errorsOnly) {
   } else {
     SourceError sourceError;
     source = readRobotSource(named->bytes, ProgramReading::AsWritten, sourceError);
-    if (!source) return fail(sourceError.line, sourceError.message);
+    if (!source) {
+      writeLine(report, errorsOnly, argument, sourceError.line, sourceError.column, Severity::Error,
+                sourceError.message);
+      return report;
+    }
     data = source->data;
   }
 
@@ -92,7 +96,7 @@ CheckReport checkSourceText(const std::string& file, const std::string& bytes, b
   SourceError sourceError;
   const std::optional<RobotSource> source = readRobotSource(bytes, ProgramReading::AsWritten, sourceError);
   if (!source) {
-    writeLine(report, errorsOnly, file, sourceError.line, 1, Severity::Error, sourceError.message);
+    writeLine(report, errorsOnly, file, sourceError.line, sourceError.column, Severity::Error, sourceError.message);
     return report;
   }
   addFindings(report, errorsOnly, file, source->data, &*source);

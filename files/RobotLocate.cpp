@@ -33,7 +33,7 @@ std::optional<NamedRobot> readNamedRobot(const std::string& argument, std::strin
   const bool hasDot = dot != std::string::npos;
 
   NamedRobot robot;
-  robot.name = clipText(hasDot ? file.substr(0, dot) : file, NameMax);
+  robot.name = clipText(robotNameFromUtf8(hasDot ? file.substr(0, dot) : file), NameMax);
   std::optional<std::string> found;
   if (!hasDot || endsWithKel(file)) {
     found = folder.resolve(hasDot ? file : file + std::string(RobotFileExtension));

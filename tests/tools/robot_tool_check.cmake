@@ -127,3 +127,33 @@ if(named EQUAL -1)
 endif()
 run_tool(ARGS check RESULT rc OUT out ERR err)
 expect_equal("check without a file exit code" "${rc}" "1")
+
+# Sources are UTF-8: "é" is the game's character 130 in the file and comes
+# back from show as "é"; a character the game lacks is refused at its line
+# and column. The robot name is counted in characters and its file named in
+# UTF-8.
+file(WRITE "${WORK_DIR}/accent.txt" "max energy: 30\nmax memory: 1\nprogram:\nSend 5 Zoé\n")
+# "Élève12" is 7 characters of the game, 9 bytes of UTF-8.
+run_tool(ARGS build accent.txt Élève12 RESULT rc OUT out ERR err)
+expect_equal("build accent exit code (${err})" "${rc}" "0")
+if(NOT EXISTS "${WORK_DIR}/Élève12.KEL")
+  message(FATAL_ERROR "build accent did not write Élève12.KEL")
+endif()
+run_tool(ARGS show Élève12 RESULT rc OUT out ERR err)
+expect_equal("show accent exit code (${err})" "${rc}" "0")
+string(FIND "${out}" "program:\nSend 5 Zoé\n" shown)
+if(shown EQUAL -1)
+  message(FATAL_ERROR "show accent does not give the line back in UTF-8:\n${out}")
+endif()
+file(WRITE "${WORK_DIR}/euro.txt" "max energy: 30\nmax memory: 1\nprogram:\nSend 10 €uro\n")
+run_tool(ARGS build euro.txt RESULT rc OUT out ERR err)
+expect_equal("build euro exit code" "${rc}" "1")
+string(FIND "${err}" "euro.txt: line 4: column 9:" named)
+if(named EQUAL -1 OR EXISTS "${WORK_DIR}/euro.KEL")
+  message(FATAL_ERROR "build euro was not refused at line 4, column 9:\n${err}")
+endif()
+run_tool(ARGS check euro.txt RESULT rc OUT out ERR err)
+string(FIND "${out}" "euro.txt:4:9: error:" named)
+if(named EQUAL -1)
+  message(FATAL_ERROR "check euro does not name line 4, column 9:\n${out}")
+endif()

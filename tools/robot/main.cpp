@@ -17,6 +17,7 @@
 #include "files/RobotFile.h"
 #include "files/RobotFileIo.h"
 #include "files/RobotSource.h"
+#include "platform/CodePage437.h"
 #include "platform/DirectoryFileSystem.h"
 
 namespace {
@@ -53,10 +54,11 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
 // one plain name the game can type back: no dot, no blank, no separator.
 std::string nameProblem(std::string_view name) {
   if (name.empty()) return "the robot name is empty";
-  if (name.size() > NameMax) return "the robot name \"" + std::string(name) + "\" is longer than 8 characters";
+  const std::string shown = cp437ToUtf8(name);
+  if (name.size() > NameMax) return "the robot name \"" + shown + "\" is longer than 8 characters";
   for (unsigned char c : name) {
     if (c <= 32 || c == 127 || c == '.' || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?')
-      return "the robot name \"" + std::string(name) + "\" may not hold blanks, dots, path or wildcard characters";
+      return "the robot name \"" + shown + "\" may not hold blanks, dots, path or wildcard characters";
   }
   return {};
 }
@@ -90,7 +92,15 @@ int build(const std::string& sourceArg, const std::optional<std::string>& nameAr
       return 1;
     }
   }
-  std::string name = nameArg ? *nameArg : sourcePath.stem().string().substr(0, NameMax);
+  // Typed and stored in UTF-8, counted and kept in the game's characters.
+  const std::string typed = nameArg ? *nameArg : sourcePath.stem().string();
+  const std::optional<std::string> inGame = utf8ToCp437(typed);
+  if (!inGame) {
+    std::cerr << "kelvors-robot: the robot name \"" << typed
+              << "\" holds a character the game does not have (code page 437)\n";
+    return 1;
+  }
+  std::string name = nameArg ? *inGame : inGame->substr(0, std::min(inGame->size(), NameMax));
   if (const std::string problem = nameProblem(name); !problem.empty()) {
     std::cerr << "kelvors-robot: " << problem << "\n";
     return 1;
