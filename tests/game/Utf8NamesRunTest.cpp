@@ -59,6 +59,16 @@ snap saved
   EXPECT_EQ(files, 2) << "no other name was written";
 }
 
+TEST(Utf8NamesRun, AFileSavedUnderTheNamesBytesStillLoads) {
+  const fs::path dir = prepareRun("utf8_old_name");
+  std::ofstream(dir / "Old\x82.KEL", std::ios::binary) << robotText();
+  const GameRun run =
+      startGame(dir, std::string(ToFactory) + "l\nwait 200\nsnap listing\ntext Old\u00E9\nEnter\nwait 200\n");
+  EXPECT_EQ(run.exitCode, ScriptEndExitCode) << readFile(dir / "stderr.txt");
+  EXPECT_TRUE(run.shows("listing", "OLD\u00E9 "));
+  EXPECT_EQ(rosterStrip(run, "end")[1], "Old\u00E9");
+}
+
 TEST(Utf8NamesRun, TheCommandLineLoadsARobotNamedInUtf8) {
   const fs::path dir = prepareRun("utf8_command_line");
   std::ofstream(dir / "\u00C9l\u00E8ve.KEL", std::ios::binary) << robotText();
