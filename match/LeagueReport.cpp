@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/Fonts.h"
@@ -72,11 +73,15 @@ std::string rateColour(double rate) {
 }
 
 struct Cell {
-  int wins = 0;
-  int losses = 0;
-  int draws = 0;
-  int battles() const { return wins + losses + draws; }
-  double rate() const { return battles() == 0 ? 0.5 : (wins + 0.5 * draws) / battles(); }
+  std::int64_t wins = 0;
+  std::int64_t losses = 0;
+  std::int64_t draws = 0;
+  std::int64_t battles() const { return wins + losses + draws; }
+  double rate() const {
+    return battles() == 0 ? 0.5
+                          : (static_cast<double>(wins) + 0.5 * static_cast<double>(draws)) /
+                                static_cast<double>(battles());
+  }
 };
 
 void ratingChart(std::string& out, const LeagueResult& result) {

@@ -2,7 +2,7 @@
 # play.sh and test.sh. Installs what is missing when run as root, otherwise
 # prints the one command to run.
 KELVORS_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux)
+  libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux nlohmann-json3-dev)
 # The browser version (tools/web.sh) and its test in Chromium (test.sh).
 KELVORS_WEB_PACKAGES=(emscripten)
 # Node and npm come from Debian unless the machine has them already.
