@@ -35,8 +35,9 @@ std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds limit) {
 
 TEST(BreakKeyRun, TheInterruptDoesNotEndTheGameButSigtermDoes) {
   const fs::path dir = prepareRun("break_key");
-  // The title screen waits for this key far longer than the test takes.
-  std::ofstream(dir / "walk.keys") << "wait 60000\nSpace\n";
+  // The snapshot shows the game waiting at its title, the window open; the
+  // key it waits for comes far later than the test takes.
+  std::ofstream(dir / "walk.keys") << "snap title\nwait 60000\nSpace\n";
   const std::string command = "cd '" + dir.string() +
                               "' && exec env KELVORS_HOST=sdl SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
                               "ASAN_OPTIONS=detect_leaks=0 KELVORS_KEYS=walk.keys KELVORS_DUMP=. KELVORS_SEED=7 '" +
@@ -45,8 +46,11 @@ TEST(BreakKeyRun, TheInterruptDoesNotEndTheGameButSigtermDoes) {
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
 
-  // Long enough for the window to open and the title to be drawn.
-  std::this_thread::sleep_for(1500ms);
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (!fs::exists(dir / "title.png") && std::chrono::steady_clock::now() < until && !waitFor(pid, 50ms)) {
+  }
+  if (!fs::exists(dir / "title.png")) kill(pid, SIGKILL);
+  ASSERT_TRUE(fs::exists(dir / "title.png")) << "the game did not reach its title: " << readFile(dir / "stderr.txt");
   ASSERT_FALSE(waitFor(pid, 0ms)) << "the game ended by itself: " << readFile(dir / "stderr.txt");
   kill(pid, SIGINT);
   const std::optional<int> afterInterrupt = waitFor(pid, 1000ms);
