@@ -15,8 +15,8 @@ kelvors_browser_test_packages() {
   fi
 }
 # The Debian package (tools/deb.sh): cpack's computed dependencies need
-# dpkg-shlibdeps and file.
-KELVORS_DEB_PACKAGES=(dpkg-dev file)
+# dpkg-shlibdeps and file; the finished package is checked by lintian.
+KELVORS_DEB_PACKAGES=(dpkg-dev file lintian)
 # The fuzz targets (test.sh, tools/fuzz.sh): clang and its sanitizer and
 # libFuzzer runtime.
 KELVORS_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -2,7 +2,8 @@
 // for players who would rather write their robots in their own editor.
 //
 //   kelvors-robot build [--force] SOURCE [NAME]   writes NAME.KEL in the current folder
-//   kelvors-robot show FILE             prints FILE in the source form
+//   kelvors-robot show FILE             prints FILE in the source form (a bare
+//                                       name may be an installed sample robot)
 //   kelvors-robot check [--quiet] FILE...  reports what the game would do
 //                                       otherwise than the program says
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "files/RobotSource.h"
 #include "platform/CodePage437.h"
 #include "platform/DirectoryFileSystem.h"
+#include "platform/InstallFolders.h"
 
 namespace {
 
@@ -120,8 +122,14 @@ int show(const std::string& fileArg) {
   // As in the game, a bare robot name means its ".KEL" file.
   if (fileName.find('.') == std::string::npos) fileName.append(RobotFileExtension);
   const fs::path folderPath = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const DirectoryFileSystem folder(folderPath);
-  const RobotFileResult result = readRobotFile(folder, fileName);
+  RobotFileResult result = readRobotFile(DirectoryFileSystem(folderPath), fileName);
+  // A bare name the current folder has no robot file of may be a sample
+  // robot of the installed game.
+  if (result.status == LoadStatus::NotFound && !path.has_parent_path()) {
+    if (const std::optional<fs::path> samples = installedRobotFolder()) {
+      result = readRobotFile(DirectoryFileSystem(*samples), fileName);
+    }
+  }
   if (result.status != LoadStatus::Ok) {
     std::cerr << loadStatusMessage(result.status) << "\n";
     return 1;
