@@ -134,8 +134,10 @@ class CommandLineRun {
     clearSlot(g_.state, slot);
     Robot& robot = g_.state.roster[static_cast<std::size_t>(slot)];
     // The name as typed, cut to 8: "ROBO.KEL" passes the test above but is
-    // then looked for as "ROBO.KEL.KEL" and fails.
-    robot.name = arg.substr(0, std::min(arg.size(), NameMax));
+    // then looked for as "ROBO.KEL.KEL" and fails. The terminal types UTF-8,
+    // the game counts and keeps its own characters.
+    const std::string name = robotNameFromUtf8(arg);
+    robot.name = name.substr(0, std::min(name.size(), NameMax));
     Platform loaderIo = withFiles(files);
     Game loader{g_.state, loaderIo};
     loadRobotFile(loader, slot);

@@ -36,7 +36,7 @@ std::optional<NamedRobot> readNamedRobot(const std::string& argument, std::strin
   const bool robotFileOnly = hasDot && endsWithKel(file);
 
   NamedRobot robot;
-  robot.name = clipText(hasDot ? file.substr(0, dot) : file, NameMax);
+  robot.name = clipText(robotNameFromUtf8(hasDot ? file.substr(0, dot) : file), NameMax);
   // The robot file first (NAME.KEL for a bare NAME), then the file as named.
   auto findIn = [&](const DirectoryFileSystem& folder) -> std::optional<std::string> {
     if (!hasDot || robotFileOnly) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/BreakKey.h"
 #include "platform/Fonts.h"
 #include "platform/KeyMap.h"
 #include "platform/Snapshot.h"
@@ -137,6 +138,7 @@ SdlHost::SdlHost(const HostOptions& options, std::optional<KeyScript> script)
       startMs_(monotonicMs()),
       pacing_(*this, pixels_, graphics_, console_, options.videoBytesPerSecond) {
   recorder_ = openSoundRecording(options);
+  if (!windowOpen_) holdTermination();
   console_.setBell([this] {
     const std::uint64_t t = monotonicUs();
     if (audio_) audio_->bell(static_cast<std::int64_t>(t));
@@ -159,6 +161,10 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::openWindow(const HostOptions& options) {
+  // Before SDL starts: SDL turns the interrupt into a quit unless it is
+  // ignored already, and leaves SIGTERM to its own handler, which ends the
+  // game as a closed window at its next look at the events.
+  switchOffBreakKey();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
@@ -216,6 +222,7 @@ void SdlHost::snapshot(const std::string& name) {
 }
 
 void SdlHost::lookAtKeyboard() {
+  if (terminationRequested()) exitProgram(0);
   if (!script_) return;
   script_->feed(now(), buffer_, [this](const std::string& name) { snapshot(name); });
   if (buffer_.empty() && script_->usedUp()) {

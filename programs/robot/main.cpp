@@ -1,7 +1,7 @@
 // kelvors-robot: builds robot files from plain text and shows them again,
 // for players who would rather write their robots in their own editor.
 //
-//   kelvors-robot build SOURCE [NAME]   writes NAME.KEL in the current folder
+//   kelvors-robot build [--force] SOURCE [NAME]   writes NAME.KEL in the current folder
 //   kelvors-robot show FILE             prints FILE in the source form (a bare
 //                                       name may be an installed sample robot)
 //   kelvors-robot check [--quiet] FILE...  reports what the game would do
@@ -18,6 +18,7 @@
 #include "files/RobotFile.h"
 #include "files/RobotFileIo.h"
 #include "files/RobotSource.h"
+#include "platform/CodePage437.h"
 #include "platform/DirectoryFileSystem.h"
 #include "platform/InstallFolders.h"
 
@@ -28,7 +29,9 @@ using namespace kelvors;
 
 constexpr std::string_view Usage =
     "Usage:\n"
-    "  kelvors-robot build SOURCE [NAME]  write NAME.KEL (default: SOURCE's base name) from a source text\n"
+    "  kelvors-robot build [--force] SOURCE [NAME]\n"
+    "                                     write NAME.KEL (default: SOURCE's base name) from a source text;\n"
+    "                                     a source with an error of check is refused unless --force\n"
     "  kelvors-robot show FILE            print a robot file as a source text (the password is not shown)\n"
     "  kelvors-robot check [--quiet] FILE...\n"
     "                                     report, as FILE:LINE:COLUMN: error|warning: message, what the\n"
@@ -53,15 +56,16 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
 // one plain name the game can type back: no dot, no blank, no separator.
 std::string nameProblem(std::string_view name) {
   if (name.empty()) return "the robot name is empty";
-  if (name.size() > NameMax) return "the robot name \"" + std::string(name) + "\" is longer than 8 characters";
+  const std::string shown = cp437ToUtf8(name);
+  if (name.size() > NameMax) return "the robot name \"" + shown + "\" is longer than 8 characters";
   for (unsigned char c : name) {
     if (c <= 32 || c == 127 || c == '.' || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?')
-      return "the robot name \"" + std::string(name) + "\" may not hold blanks, dots, path or wildcard characters";
+      return "the robot name \"" + shown + "\" may not hold blanks, dots, path or wildcard characters";
   }
   return {};
 }
 
-int build(const std::string& sourceArg, const std::optional<std::string>& nameArg) {
+int build(const std::string& sourceArg, const std::optional<std::string>& nameArg, bool force) {
   const fs::path sourcePath(sourceArg);
   const auto text = readWholeFile(sourcePath);
   if (!text) {
@@ -80,7 +84,25 @@ int build(const std::string& sourceArg, const std::optional<std::string>& nameAr
                  " or remove the line for none\n";
     return 1;
   }
-  std::string name = nameArg ? *nameArg : sourcePath.stem().string().substr(0, NameMax);
+  // The game takes any robot whose file adds up, so the tool that writes
+  // the file is where a robot the factory could never make is stopped.
+  const CheckReport report = checkSourceText(sourceArg, *text, false);
+  if (report.errors > 0) {
+    std::cerr << report.text;
+    if (!force) {
+      std::cerr << "kelvors-robot: " << sourceArg << ": not built, for the errors above (--force builds it anyway)\n";
+      return 1;
+    }
+  }
+  // Typed and stored in UTF-8, counted and kept in the game's characters.
+  const std::string typed = nameArg ? *nameArg : sourcePath.stem().string();
+  const std::optional<std::string> inGame = utf8ToCp437(typed);
+  if (!inGame) {
+    std::cerr << "kelvors-robot: the robot name \"" << typed
+              << "\" holds a character the game does not have (code page 437)\n";
+    return 1;
+  }
+  std::string name = nameArg ? *inGame : inGame->substr(0, std::min(inGame->size(), NameMax));
   if (const std::string problem = nameProblem(name); !problem.empty()) {
     std::cerr << "kelvors-robot: " << problem << "\n";
     return 1;
@@ -150,8 +172,12 @@ int main(int argc, char** argv) {
     std::cout << Usage;
     return 0;
   }
-  if (command == "build" && (argc == 3 || argc == 4)) {
-    return build(argv[2], argc == 4 ? std::optional<std::string>(argv[3]) : std::nullopt);
+  if (command == "build") {
+    const bool force = argc > 2 && std::string_view(argv[2]) == "--force";
+    const int first = force ? 3 : 2;
+    if (argc - first == 1 || argc - first == 2) {
+      return build(argv[first], argc - first == 2 ? std::optional<std::string>(argv[first + 1]) : std::nullopt, force);
+    }
   }
   if (command == "show" && argc == 3) return show(argv[2]);
   if (command == "check") return check(argc, argv);

@@ -79,7 +79,7 @@ TEST_P(CommandLineRefusal, WritesItsMessageAndEndsWithCodeOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineRefusal,
-    ::testing::Values(Refusal{"/?", Help}, Refusal{"/?x", "Errored Parameter(s)!\n"},
+    ::testing::Values(Refusal{"/?", Help}, Refusal{"/? NOBODY /X", Help}, Refusal{"/?x", "Errored Parameter(s)!\n"},
                       Refusal{"ROBO", "Errored Parameter(s)!\n"}, Refusal{"/X", "Errored Parameter(s)!\n"},
                       Refusal{"/", "Errored Parameter(s)!\n"},
                       Refusal{"/S100.5", "Errored /D Syntax. Aborting Kelvors.\n"},
