@@ -15,7 +15,7 @@ ctest --test-dir build/test --output-on-failure -j"$jobs"
 KELVORS_TSAN_JOBS="$jobs" tools/tsan.sh
 # The browser version, built with this build's font, picture and robot
 # generators, played in headless Chromium.
-tools/web-test/run.sh build/test
+KELVORS_WERROR=ON tools/web-test/run.sh build/test
 # The Debian package from a Release build, unpacked and run.
 tools/deb.sh
 # Every fuzz target for a short while on its seeds and what earlier runs

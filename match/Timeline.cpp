@@ -77,7 +77,7 @@ Game& prepared(Game& g, const LoadedReplay& loaded, int battle) {
 }  // namespace
 
 Timeline::Timeline(Game& g, const LoadedReplay& loaded, int battle, std::uint32_t every, ScreenKeeper screen)
-    : g_(g), stepper_(prepared(g, loaded, battle), battleRules(loaded.replay, battle)), screen_(std::move(screen)) {
+    : stepper_(prepared(g, loaded, battle), battleRules(loaded.replay, battle)), screen_(std::move(screen)) {
   every = std::max<std::uint32_t>(every, 1);
   turnEnds_.push_back(0);
   keepCopy();

@@ -78,7 +78,6 @@ class Timeline {
   void keepCopy();
   void restoreCopy(const Copy& copy);
 
-  Game& g_;
   BattleStepper stepper_;
   ScreenKeeper screen_;
   std::vector<Copy> copies_;  // in line order

@@ -51,7 +51,7 @@ native=$(realpath "$native")
 # Debian's emcc finds its JavaScript modules (acorn) through Debian's node
 # folder, which a node from elsewhere does not search.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release -DKELVORS_WERROR="${KELVORS_WERROR:-OFF}" \
   -DKELVORS_NATIVE_BUILD="$native" -DKELVORS_WEB_DIR="$PWD/build/web" >/dev/null
 cmake --build build/web-build -j"$jobs"
 echo "The browser version is in build/web ($(du -sh build/web | cut -f1))."

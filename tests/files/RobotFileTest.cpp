@@ -277,11 +277,11 @@ TEST(RobotFile, FileEndingEarlyOrEditedIsABadFormat) {
 TEST(RobotFile, ALineBeyondTheBoundIsNoRobotFileAndNothingPastTheLimitCounts) {
   const RobotFileData d = sample();
   const auto lines = splitCrLf(formatRobotFile(d));
-  const std::size_t bound = RobotFileLineBound;
+  constexpr std::size_t bound = RobotFileLineBound;
   // A line made as long as the bound keeps what the reader takes of it: a
   // number line its first nine characters, so the number is written with
   // leading zeros there.
-  auto stretch = [bound](std::string line, bool number) {
+  auto stretch = [](std::string line, bool number) {
     if (number) {
       const bool negative = line[0] == '-';
       const std::string digits = negative ? line.substr(1) : line;
