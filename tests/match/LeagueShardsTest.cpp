@@ -8,35 +8,16 @@
 #include "match/League.h"
 #include "match/LeagueReport.h"
 #include "match/LeagueShards.h"
+#include "tests/match/LeagueFixtures.h"
 
 namespace kelvors::match {
 namespace {
 
-Robot robotOf(const std::string& name, const std::vector<std::string>& program, std::int16_t armor,
-              std::int16_t firepower) {
-  Robot r;
-  r.inUse = 1;
-  r.name = name;
-  r.armor = armor;
-  r.firepower = firepower;
-  r.maxEnergy = 10;
-  r.maxMemory = static_cast<std::int16_t>(program.size());
-  r.maxRockets = 50;
-  r.maxCream = 5;
-  r.rocketRange = 10;
-  for (std::size_t i = 0; i < program.size(); ++i) r.program[i + 1] = program[i];
-  return r;
-}
-
 std::vector<LeagueEntrant> field() {
-  const std::vector<std::string> hunter = {"IF AHEAD = KELVOR", "FIRE",  "ENDIF", "IF AHEAD <> NOTHING",
-                                           "TURN RANDOM",       "ENDIF", "MOVE"};
-  return {{robotOf("Hunter", hunter, 40, 60), "Hunter"},
-          {robotOf("Weak", hunter, 0, 5), "Weak"},
-          {robotOf("Spinner", {"FIRE", "TURN 1"}, 30, 40), "Spinner"},
-          {robotOf("Walker", {"MOVE", "TURN RANDOM", "SPILL"}, 20, 20), "Walker"},
-          {robotOf("Sitter", {"ADD A 1"}, 10, 10), "Sitter"},
-          {robotOf("Runner", {"MOVE", "IF AHEAD <> NOTHING", "TURN 2", "ENDIF"}, 10, 30), "Runner"}};
+  std::vector<LeagueEntrant> robots = fixtures::smallField();
+  robots.push_back(
+      {fixtures::leagueRobot("Runner", {"MOVE", "IF AHEAD <> NOTHING", "TURN 2", "ENDIF"}, 10, 30), "Runner"});
+  return robots;
 }
 
 LeagueOptions settings() {

@@ -13,38 +13,14 @@
 #include "match/League.h"
 #include "match/Ratings.h"
 #include "tests/match/DenseRatings.h"
+#include "tests/match/LeagueFixtures.h"
 
 namespace kelvors::match {
 namespace {
 
-// Every pair of robots of the given Elo strengths fights `battles` battles
-// drawn from the model; `met` is the share of the pairs that fight at all.
 std::vector<PairTally> modelLeague(const std::vector<double>& elo, int battles, std::uint32_t seed, double drawn,
                                    double met = 1.0) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> uniform(0, 1);
-  std::vector<PairTally> out;
-  const int n = static_cast<int>(elo.size());
-  for (int a = 0; a < n; ++a) {
-    for (int b = a + 1; b < n; ++b) {
-      if (uniform(random) >= met) continue;
-      const double score =
-          1 / (1 + std::pow(10, (elo[static_cast<std::size_t>(b)] - elo[static_cast<std::size_t>(a)]) / 400));
-      const double win = std::clamp((score - drawn / 2) / (1 - drawn), 0.0, 1.0);
-      PairTally t{a, b, 0, 0, 0};
-      for (int k = 0; k < battles; ++k) {
-        if (uniform(random) < drawn) {
-          ++t.draws;
-        } else if (uniform(random) < win) {
-          ++t.wins;
-        } else {
-          ++t.losses;
-        }
-      }
-      out.push_back(t);
-    }
-  }
-  return out;
+  return fixtures::modelTallies(elo, battles, seed, drawn, met);
 }
 
 std::vector<double> spread(int robots, double from, double to) {
