@@ -45,7 +45,7 @@ if [ -z "$native" ]; then
   native=build/web-tools
   cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DKELVORS_WERROR=OFF -DKELVORS_BENCH=OFF >/dev/null
 fi
-cmake --build "$native" -j"$jobs" --target kelvors_platform kelvors_images kelvors_robots >/dev/null
+cmake --build "$native" -j"$jobs" --target kelvors_platform kelvors_images kelvors_robots kelvors-arena >/dev/null
 native=$(realpath "$native")
 
 # Debian's emcc finds its JavaScript modules (acorn) through Debian's node
