@@ -27,7 +27,7 @@
     'CREAMSUPPLY', 'ALIVE', 'RANDOM', 'GETBUFFER', 'GETKEY', 'NOTHING', 'BARRIER', 'KELVOR', 'CREAM', 'NORTH',
     'NORTHEAST', 'EAST', 'SOUTHEAST', 'SOUTH', 'SOUTHWEST', 'WEST', 'NORTHWEST', '=', '<>', '<', '>']);
   const Sample = 'credits: 0\narmor: 20\nfirepower: 30\nmax cream: 0\nmax energy: 40\nmax memory: 7\n' +
-    'max rockets: 40\nrocket range: 14\nwinnings: 0\nprogram:\nIf Ahead = Kelvor\nFire\nEndif\nTurn 1\n' +
+    'max rockets: 40\nrocket range: 13\nwinnings: 0\nprogram:\nIf Ahead = Kelvor\nFire\nEndif\nTurn 1\n' +
     'If Ahead = Nothing\nMove\nEndif\n';
 
   const $ = (id) => document.getElementById(id);
@@ -371,7 +371,16 @@
       }
     });
     const top = shownFindings.filter((f) => f.textLine < 1 || f.textLine > rows.length).map(noteFor);
-    editorRoot.replaceChildren(...top, ...children);
+    // The rows stay where they are, so that the one typed in keeps its
+    // caret: the old notes and rows gone go, the new ones are put in.
+    const wanted = [...top, ...children];
+    const keep = new Set(wanted);
+    for (const node of [...editorRoot.children]) if (!keep.has(node)) node.remove();
+    let cursor = editorRoot.firstChild;
+    for (const node of wanted) {
+      if (node === cursor) cursor = cursor.nextSibling;
+      else editorRoot.insertBefore(node, cursor);
+    }
   }
   function noteFor(f) {
     const div = document.createElement('div');
