@@ -184,6 +184,8 @@
     };
     // "**MOVE** — ...": a command's paragraph; "*variable* **=** ...".
     for (const p of doc.querySelectorAll('p')) {
+      // A pointer onward is no help; the paragraph it points to is.
+      if (/see the next section/.test(p.textContent)) continue;
       for (const strong of p.querySelectorAll('strong')) {
         const word = strong.textContent.trim().toUpperCase();
         if (Commands.has(word) || word === '=') keep(word, p.innerHTML, anchorOf(p));

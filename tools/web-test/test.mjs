@@ -113,6 +113,11 @@ async function toFactory(page) {
 
 const page = await browser.newPage();
 let menuPicture = null;
+let titleSize = null;
+const shownSize = (p) => p.evaluate(() => {
+  const r = document.getElementById('kelvors-screen').getBoundingClientRect();
+  return [Math.round(r.width), Math.round(r.height)];
+});
 
 await check('the title shows on a 640 x 350 canvas at 4:3', async () => {
   const errors = await open(page);
@@ -125,6 +130,7 @@ await check('the title shows on a 640 x 350 canvas at 4:3', async () => {
   });
   expect(size.w === 640 && size.h === 350, `backing pixels ${size.w} x ${size.h}`);
   expect(Math.abs(size.ratio - 4 / 3) < 0.01, `shown at ${size.ratio}`);
+  titleSize = await shownSize(page);
   await pause(1500);
   await shot(page, 'title');
   expect(errors.length === 0, 'page errors: ' + errors.join('; '));
@@ -217,6 +223,8 @@ await check('a battle from the command line runs and ends', async () => {
   const errors = await open(battle, '?args=/B%20HUNTER%20SNIPER');
   const said = await battle.evaluate(() => document.getElementById('kelvors-messages').textContent);
   expect(said.includes('Loading HUNTER.') && said.includes('Loading SNIPER.'), 'the command line\'s messages: ' + said);
+  const size = await shownSize(battle);
+  expect(JSON.stringify(size) === JSON.stringify(titleSize), `the messages leave the canvas its size: ${size} and ${titleSize}`);
   await pause(300);
   await press(battle, 'Enter');
   await pause(1000);
@@ -281,7 +289,9 @@ if (measure) {
   });
 }
 
-await check('quitting ends the program with exit code 0 and a closing page', async () => {
+await check('quitting ends the program with exit code 0 and a closing page, and no error in the page', async () => {
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
   await page.focus('#kelvors-screen');
   await press(page, 'Escape');
   await waitFor(page, () => window.kelvors.mode() === 'graphics', 'the main menu');
@@ -294,6 +304,8 @@ await check('quitting ends the program with exit code 0 and a closing page', asy
   await waitFor(page, () => window.kelvors.exitCode !== null, 'the end of the program');
   expect(await page.evaluate(() => window.kelvors.exitCode) === 0, 'exit code 0');
   expect(await page.evaluate(() => !document.getElementById('kelvors-closed').hidden), 'the closing page shows');
+  await pause(500);
+  expect(errors.length === 0, 'page errors: ' + errors.join('; '));
   await shot(page, 'closed');
 });
 
