@@ -271,7 +271,14 @@ class Viewer {
     const Timeline& t = *timeline_;
     std::string where;
     const int next = t.stepper().nextSlot();
-    if (next >= 0) {
+    // A hit the last step made is told in place of the next line.
+    const auto& hits = t.hits();
+    const auto hit = std::lower_bound(hits.begin(), hits.end(), t.position(),
+                                      [](const HitEvent& e, std::uint64_t line) { return e.line < line; });
+    if (hit != hits.end() && hit->line == t.position() && t.position() > 0) {
+      where = format("#%d %s #%d -%d", hit->hit.attacker + 1, hit->hit.cause == HitCause::Rocket ? "shot" : "rammed",
+                     hit->hit.victim + 1, hit->hit.damage);
+    } else if (next >= 0) {
       where = format("next: Kelvor#%d line %d", next + 1, game_.state.roster[static_cast<std::size_t>(next)].line);
     } else {
       where = "battle over";

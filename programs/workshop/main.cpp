@@ -326,6 +326,7 @@ const char* kw_view_where() {
   match::Timeline& t = view->viewer->timeline();
   std::string out = "{\"line\":";
   appendJsonNumber(out, static_cast<long long>(t.position()));
+  const std::size_t watched = view->loaded.replay.robots.size();
   field(out, "lines", static_cast<long long>(t.totalLines()));
   field(out, "turn", t.turnOfPosition());
   field(out, "turns", t.totalTurns());
@@ -342,6 +343,34 @@ const char* kw_view_where() {
     out += ',';
     appendJsonNumber(out, e.slot + 1);
     out += e.kind == match::BattleEvent::Kind::Hit ? ",\"hit\"]" : ",\"death\"]";
+  }
+  out += "],\"hits\":[";
+  first = true;
+  for (const match::HitEvent& e : t.hits()) {
+    if (!first) out += ',';
+    first = false;
+    out += '[';
+    appendJsonNumber(out, static_cast<long long>(e.line));
+    for (const int n : {e.hit.attacker + 1, e.hit.victim + 1}) {
+      out += ',';
+      appendJsonNumber(out, n);
+    }
+    out += e.hit.cause == HitCause::Rocket ? ",\"rocket\"," : ",\"ram\",";
+    appendJsonNumber(out, e.hit.damage);
+    out += ']';
+  }
+  // What each robot dealt and took so far.
+  out += "],\"damage\":[";
+  const auto tallies = match::damageTallies(t.hits(), t.position());
+  for (std::size_t slot = 0; slot < watched && slot < tallies.size(); ++slot) {
+    const match::DamageTally& d = tallies[slot];
+    if (slot != 0) out += ',';
+    out += "{\"dealtByRockets\":";
+    appendJsonNumber(out, d.dealtByRockets);
+    field(out, "dealtByRamming", d.dealtByRamming);
+    field(out, "takenFromRockets", d.takenFromRockets);
+    field(out, "takenFromRamming", d.takenFromRamming);
+    out += '}';
   }
   return answer(out + "]}");
 }
