@@ -729,8 +729,24 @@
       (w.paused ? '' : ' (running)');
     $('ws-play').textContent = w.paused ? 'Play' : 'Pause';
     $('ws-turn').max = String(w.turns);
+    showDamage(w);
   }
   const where = () => JSON.parse(M.ccall('kw_view_where', 'string', [], []));
+
+  // The damage each robot dealt and took so far, and the last hits.
+  function showDamage(w) {
+    const names = watching ? watching.robots.map((r) => r.name) : [];
+    const name = (slot) => escapeHtml(names[slot - 1] || `#${slot}`);
+    const rows = w.damage.map((d, i) => `<tr><td class="name">${name(i + 1)}</td>` +
+      `<td>${d.dealtByRockets + d.dealtByRamming}</td><td>${d.dealtByRockets}</td><td>${d.dealtByRamming}</td>` +
+      `<td>${d.takenFromRockets + d.takenFromRamming}</td><td>${d.takenFromRockets}</td><td>${d.takenFromRamming}</td></tr>`).join('');
+    const past = w.hits.filter((h) => h[0] <= w.line).slice(-6).reverse();
+    const hits = past.map((h) => `<li>turn ${h[5]}: ${name(h[1])} ${h[3] === 'rocket' ? 'shot' : 'rammed'} ${name(h[2])}, ` +
+      `${h[4]} damage</li>`).join('');
+    $('ws-damage').innerHTML = `<table><tr><th>robot</th><th>dealt</th><th>by rockets</th><th>by ramming</th>` +
+      `<th>taken</th><th>from rockets</th><th>from ramming</th></tr>${rows}</table>` +
+      (hits ? `<ul>${hits}</ul>` : '<p>No hits yet.</p>');
+  }
 
   function openViewer(robots, rng, number, line) {
     stopPlaying();

@@ -320,7 +320,9 @@ const char* kw_view_state() {
 }
 
 // Where the viewer stands: {"line","lines","turn","turns","paused","pace",
-// "events":[[line,slot,"hit"|"death"],...]}.
+// "events":[[line,slot,"hit"|"death"],...], "hits":[[line,by,victim,
+// "rocket"|"ram",damage,turn],...], "damage":[{dealtByRockets,
+// dealtByRamming, takenFromRockets, takenFromRamming} a slot, so far]}.
 const char* kw_view_where() {
   if (!view) return answer("null");
   match::Timeline& t = view->viewer->timeline();
@@ -357,6 +359,8 @@ const char* kw_view_where() {
     }
     out += e.hit.cause == HitCause::Rocket ? ",\"rocket\"," : ",\"ram\",";
     appendJsonNumber(out, e.hit.damage);
+    out += ',';
+    appendJsonNumber(out, t.turnOfLine(e.line - 1));
     out += ']';
   }
   // What each robot dealt and took so far.

@@ -63,8 +63,9 @@ function expect(condition, what) {
 }
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
-async function open(query = '') {
+async function open(query = '', { cache = true } = {}) {
   const page = await browser.newPage();
+  await page.setCacheEnabled(cache);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.setViewport({ width: 1400, height: 1000 });
@@ -197,7 +198,6 @@ await check('a battle watched steps back to the same screen, and ends as kelvors
       return deaths.length ? deaths[deaths.length - 1][0] : w.lines;
     });
     await page.evaluate((l) => window.kelvorsWorkshop.viewer.step(l - window.kelvorsWorkshop.viewer.where().line), deathLine);
-    await page.evaluate(() => window.kelvorsWorkshop.viewer.step(-1));
     await page.evaluate(() => document.getElementById('ws-viewer').scrollIntoView());
     await shot(page, 'workshop-viewer-death');
   }
@@ -277,20 +277,21 @@ if (measure) {
   await check('figures', async () => {
     const runs = [];
     for (let i = 0; i < 3; i++) {
-      const o = await open();
-      runs.push(Math.round(await o.page.evaluate(() => window.kelvorsWorkshop.firstReadyMs)));
+      const o = await open('', { cache: false });
+      runs.push(`${Math.round(await o.page.evaluate(() => window.kelvorsWorkshop.firstReadyMs))} ` +
+        `(${o.readyMs} from the test's goto)`);
       await o.page.close();
     }
-    console.log(`editor ready ${runs.join(', ')} ms after the page opened`);
+    console.log(`editor ready ${runs.join(', ')} ms after the page opened (performance.now())`);
     const t0 = Date.now();
     await page.evaluate((t) => window.kelvorsWorkshop.setSource(t), fixed);
-    const r = await page.evaluate(() => window.kelvorsWorkshop.fight({ opponents: ['sample:HUNTER'], battles: 200, seed: 1 }));
+    const r = await page.evaluate(() => window.kelvorsWorkshop.fight({ opponents: ['sample:HUNTER'], battles: 1000, seed: 1 }));
     const pageSeconds = (Date.now() - t0) / 1000;
     const n0 = Date.now();
-    tool('kelvors-arena', ['--jobs', '1', '--seed', '1', '--battles', '200', 'MYBOT.txt', path.join(gameDir, 'HUNTER.KEL')]);
+    tool('kelvors-arena', ['--jobs', '1', '--seed', '1', '--battles', '1000', 'MYBOT.txt', path.join(gameDir, 'HUNTER.KEL')]);
     const nativeSeconds = (Date.now() - n0) / 1000;
-    console.log(`200 battles (${r.wins} won): the page's worker ${(200 / pageSeconds).toFixed(0)} a second, ` +
-      `kelvors-arena --jobs 1 ${(200 / nativeSeconds).toFixed(0)} a second`);
+    console.log(`1000 battles (${r.wins} won): the page's worker ${(1000 / pageSeconds).toFixed(0)} a second, ` +
+      `kelvors-arena --jobs 1 ${(1000 / nativeSeconds).toFixed(0)} a second`);
     const cdp = await page.createCDPSession();
     await cdp.send('Performance.enable');
     const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((x) => x.name === 'TaskDuration').value;
