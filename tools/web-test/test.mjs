@@ -23,8 +23,10 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvors-web-'));
 // ---- a static server on the loopback address ----
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const asked = [];
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+  asked.push(name);
   const file = path.join(siteDir, path.normalize(name));
   if (!file.startsWith(siteDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     res.writeHead(404).end();
@@ -134,6 +136,9 @@ await check('the title shows on a 640 x 350 canvas at 4:3', async () => {
   await pause(1500);
   await shot(page, 'title');
   expect(errors.length === 0, 'page errors: ' + errors.join('; '));
+  expect(!asked.includes('favicon.ico'), 'no favicon.ico asked for: ' + asked.join(', '));
+  const links = await page.evaluate(() => [...document.querySelectorAll('a')].map((a) => a.getAttribute('href')));
+  expect(links.includes('workshop.html') && links.includes('language.html'), 'links to the workshop and the manual');
 });
 
 await check('the main menu leads into the factory in text mode', async () => {
