@@ -236,6 +236,27 @@ await check('a downloaded robot file loads in kelvors-robot show; the source dow
   expect(source === fixed, 'the source: ' + source);
 });
 
+await check('a saved robot is kept in the game\'s folder in IndexedDB; a robot file imports as its source', async () => {
+  await page.evaluate(() => window.kelvorsWorkshop.save());
+  const again = await open();
+  expect((await again.page.evaluate(() => window.kelvorsWorkshop.opponents())).includes('mine:MYBOT.KEL'),
+    'after a reload the workshop offers the robot saved');
+  const game = await browser.newPage();
+  await game.goto(site + 'index.html');
+  await game.evaluate(() => window.kelvors.ready);
+  expect((await game.evaluate(() => window.kelvors.files())).includes('MYBOT.KEL'), 'the game finds it in its folder');
+  await game.close();
+  tool('kelvors-robot', ['build', path.join(gameDir, 'sniper.txt'), 'SNIPER']);
+  const input = await again.page.$('#ws-import');
+  await input.uploadFile(path.join(scratch, 'SNIPER.KEL'));
+  await again.page.waitForFunction(() => document.getElementById('ws-name').value === 'SNIPER', { timeout: 10000 });
+  const imported = await again.page.evaluate(() => window.kelvorsWorkshop.source());
+  const shown = tool('kelvors-robot', ['show', 'SNIPER.KEL']);
+  expect(imported.split('program:\n')[1] === shown.split('program:\n')[1], 'the imported program: ' + imported);
+  expect(again.errors.length === 0, 'page errors: ' + again.errors.join('; '));
+  await again.page.close();
+});
+
 await check('the parts never cost more than the credits', async () => {
   await page.evaluate((t) => window.kelvorsWorkshop.setSource(t), fixed);
   const armor = 'label:nth-child(1) input';
