@@ -626,7 +626,9 @@
     return { name: robotName(), kind: 1, bytes: encoder.encode(editorText() + '\n') };
   }
 
-  function fight({ opponents, battles, seed }) {
+  // A robot the game refuses, or an opponent not offered, rejects the
+  // promise as a failed fight does.
+  async function fight({ opponents, battles, seed }) {
     const me = myRobot();
     const field = opponents.map((o) => (typeof o === 'string' ? o : o.id)).map((id) => {
       const r = opponentRobot(id.includes(':') ? id : 'sample:' + id);
