@@ -4,7 +4,7 @@
 KELVORS_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux nlohmann-json3-dev)
 # The browser version (tools/web.sh) and its test in Chromium (test.sh).
-KELVORS_WEB_PACKAGES=(emscripten)
+KELVORS_WEB_PACKAGES=(emscripten cmark-gfm)
 # Node and npm come from Debian unless the machine has them already.
 KELVORS_BROWSER_TEST_PACKAGES=(chromium)
 kelvors_browser_test_packages() {

@@ -127,7 +127,10 @@ class WebHost final : public Host, private HostPacing::Waits {
   HostVideo video_{console_, pixels_, true};
   WebKeyboard keyboard_{*this};
   ModelledSpeaker sound_;
-  WebSpeaker speaker_{sound_};
+  WebSpeaker speaker_{sound_, [this] {
+                        ++activity_;
+                        payForDrawing(false);
+                      }};
   WebClock clock_{*this};
   WebFileSystem files_;
   WebPrinter printer_;
