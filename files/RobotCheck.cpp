@@ -28,33 +28,11 @@ void writeLine(CheckReport& report, bool errorsOnly, const std::string& file, in
                  (severity == Severity::Error ? "error" : "warning") + ": " + message + "\n";
 }
 
-}  // namespace
-
-RobotBytesCheck checkRobotBytes(RobotFileKind kind, std::string_view bytes) {
-  RobotBytesCheck check;
-  auto fail = [&](int line, std::string message) {
-    check.findings.push_back({line, 1, Severity::Error, std::move(message)});
-    return check;
-  };
-
-  std::optional<RobotSource> source;
-  if (kind == RobotFileKind::RobotFile) {
-    RobotFileResult result = parseRobotFile(bytes, ProgramReading::AsWritten);
-    if (result.status != LoadStatus::Ok) {
-      return fail(1, "the game refuses this file: \"" + std::string(loadStatusMessage(result.status)) + "\"");
-    }
-    check.data = std::move(result.data);
-  } else {
-    SourceError sourceError;
-    source = readRobotSource(bytes, ProgramReading::AsWritten, sourceError);
-    if (!source) return fail(sourceError.line, sourceError.message);
-    check.data = source->data;
-    check.attributeLines = source->attributeLines;
-  }
-  check.read = true;
-  check.source = source.has_value();
-
-  for (const Finding& finding : checkRobot(check.data)) {
+// The checker's findings on the robot, each on the line of the file that
+// holds it.
+std::vector<LocatedFinding> locatedFindings(const RobotFileData& data, const RobotSource* source) {
+  std::vector<LocatedFinding> out;
+  for (const Finding& finding : checkRobot(data)) {
     int line = 1;
     std::string message = finding.message;
     if (finding.line > 0) {
@@ -69,8 +47,45 @@ RobotBytesCheck checkRobotBytes(RobotFileKind kind, std::string_view bytes) {
                  std::string(PartsOf<RobotFileData>[static_cast<std::size_t>(finding.attribute)].key) +
                  ":\" line, so it is 0)";
     }
-    check.findings.push_back({line, finding.column, finding.severity, std::move(message)});
+    out.push_back({line, finding.column, finding.severity, std::move(message)});
   }
+  return out;
+}
+
+void addFindings(CheckReport& report, bool errorsOnly, const std::string& argument, const RobotFileData& data,
+                 const RobotSource* source) {
+  for (const LocatedFinding& f : locatedFindings(data, source)) {
+    writeLine(report, errorsOnly, argument, f.line, f.column, f.severity, f.message);
+  }
+}
+
+}  // namespace
+
+RobotBytesCheck checkRobotBytes(RobotFileKind kind, std::string_view bytes) {
+  RobotBytesCheck check;
+  std::optional<RobotSource> source;
+  if (kind == RobotFileKind::RobotFile) {
+    RobotFileResult result = parseRobotFile(bytes, ProgramReading::AsWritten);
+    if (result.status != LoadStatus::Ok) {
+      check.findings.push_back(
+          {1, 1, Severity::Error,
+           "the game refuses this file: \"" + std::string(loadStatusMessage(result.status)) + "\""});
+      return check;
+    }
+    check.data = std::move(result.data);
+  } else {
+    SourceError sourceError;
+    source = readRobotSource(bytes, ProgramReading::AsWritten, sourceError);
+    if (!source) {
+      check.findings.push_back({sourceError.line, sourceError.column, Severity::Error, sourceError.message});
+      return check;
+    }
+    check.data = source->data;
+    check.attributeLines = source->attributeLines;
+  }
+  check.read = true;
+  check.source = source.has_value();
+  check.findings = locatedFindings(check.data, source ? &*source : nullptr);
   return check;
 }
 
@@ -82,18 +97,51 @@ int attributeLine(const RobotBytesCheck& check, int attribute) {
 
 CheckReport checkNamedRobot(const std::string& argument, bool errorsOnly) {
   CheckReport report;
+  auto fail = [&](int line, const std::string& message) {
+    writeLine(report, errorsOnly, argument, line, 1, Severity::Error, message);
+    return report;
+  };
+
   std::string error;
   const std::optional<NamedRobot> named = readNamedRobot(argument, error);
   if (!named) {
     // The message starts with the argument, which the line already names.
     const std::string prefix = argument + ": ";
-    writeLine(report, errorsOnly, argument, 1, 1, Severity::Error,
-              error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error);
+    return fail(1, error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error);
+  }
+
+  RobotFileData data;
+  std::optional<RobotSource> source;
+  if (named->kind == RobotFileKind::RobotFile) {
+    RobotFileResult result = parseRobotFile(named->bytes, ProgramReading::AsWritten);
+    if (result.status != LoadStatus::Ok) {
+      return fail(1, "the game refuses this file: \"" + std::string(loadStatusMessage(result.status)) + "\"");
+    }
+    data = std::move(result.data);
+  } else {
+    SourceError sourceError;
+    source = readRobotSource(named->bytes, ProgramReading::AsWritten, sourceError);
+    if (!source) {
+      writeLine(report, errorsOnly, argument, sourceError.line, sourceError.column, Severity::Error,
+                sourceError.message);
+      return report;
+    }
+    data = source->data;
+  }
+
+  addFindings(report, errorsOnly, argument, data, source ? &*source : nullptr);
+  return report;
+}
+
+CheckReport checkSourceText(const std::string& file, const std::string& bytes, bool errorsOnly) {
+  CheckReport report;
+  SourceError sourceError;
+  const std::optional<RobotSource> source = readRobotSource(bytes, ProgramReading::AsWritten, sourceError);
+  if (!source) {
+    writeLine(report, errorsOnly, file, sourceError.line, sourceError.column, Severity::Error, sourceError.message);
     return report;
   }
-  for (const LocatedFinding& f : checkRobotBytes(named->kind, named->bytes).findings) {
-    writeLine(report, errorsOnly, argument, f.line, f.column, f.severity, f.message);
-  }
+  addFindings(report, errorsOnly, file, source->data, &*source);
   return report;
 }
 

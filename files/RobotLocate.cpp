@@ -7,7 +7,9 @@
 #include "core/Robot.h"
 #include "files/RobotFile.h"
 #include "files/RobotSource.h"
+#include "platform/CodePage437.h"
 #include "platform/DirectoryFileSystem.h"
+#include "platform/InstallFolders.h"
 
 namespace kelvors {
 
@@ -22,40 +24,57 @@ bool endsWithKel(std::string_view name) {
 
 }  // namespace
 
-std::optional<NamedRobot> readNamedRobot(const std::string& argument, std::string& error) {
+std::optional<NamedRobot> readNamedRobot(const std::string& argument, std::string& error,
+                                         const std::optional<std::filesystem::path>& samples) {
   const std::filesystem::path path(argument);
   const std::string file = path.filename().string();
   if (file.empty() || file == "." || file == "..") {
     error = argument + ": not a file name";
     return std::nullopt;
   }
-  const DirectoryFileSystem folder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
   const std::size_t dot = file.rfind('.');
   const bool hasDot = dot != std::string::npos;
+  const bool robotFileOnly = hasDot && endsWithKel(file);
 
   NamedRobot robot;
-  robot.name = clipText(hasDot ? file.substr(0, dot) : file, NameMax);
-  std::optional<std::string> found;
-  if (!hasDot || endsWithKel(file)) {
-    found = folder.resolve(hasDot ? file : file + std::string(RobotFileExtension));
-    if (found) robot.kind = RobotFileKind::RobotFile;
-    if (!found && hasDot) {
-      error = argument + ": " + std::string(loadStatusMessage(LoadStatus::NotFound));
-      return std::nullopt;
+  robot.name = clipText(robotNameFromUtf8(hasDot ? file.substr(0, dot) : file), NameMax);
+  // The robot file first (NAME.KEL for a bare NAME), then the file as named.
+  auto findIn = [&](const DirectoryFileSystem& folder) -> std::optional<std::string> {
+    if (!hasDot || robotFileOnly) {
+      std::optional<std::string> found = folder.resolve(hasDot ? file : file + std::string(RobotFileExtension));
+      if (found || robotFileOnly) {
+        robot.kind = RobotFileKind::RobotFile;
+        return found;
+      }
     }
+    robot.kind = RobotFileKind::Source;
+    return folder.resolve(file);
+  };
+  std::optional<DirectoryFileSystem> folder;
+  folder.emplace(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+  std::optional<std::string> found = findIn(*folder);
+  // A bare name the current folder has no robot of may be a sample robot;
+  // a name with a folder means that folder alone.
+  if (!found && !path.has_parent_path() && samples) {
+    folder.emplace(*samples);
+    found = findIn(*folder);
   }
-  if (!found) found = folder.resolve(file);
   if (!found) {
-    error = argument + ": no such robot file or source";
+    error = argument + ": " +
+            (robotFileOnly ? std::string(loadStatusMessage(LoadStatus::NotFound)) : "no such robot file or source");
     return std::nullopt;
   }
-  std::optional<std::string> bytes = folder.readAll(*found);
+  std::optional<std::string> bytes = folder->readAll(*found);
   if (!bytes) {
     error = argument + ": cannot be read";
     return std::nullopt;
   }
   robot.bytes = std::move(*bytes);
   return robot;
+}
+
+std::optional<NamedRobot> readNamedRobot(const std::string& argument, std::string& error) {
+  return readNamedRobot(argument, error, installedRobotFolder());
 }
 
 std::optional<Robot> robotFromBytes(RobotFileKind kind, std::string_view bytes, std::string_view name,
@@ -86,10 +105,11 @@ std::optional<Robot> loadRobot(const std::string& argument, std::string& error) 
 
 std::string robotNameProblem(std::string_view name) {
   if (name.empty()) return "the robot name is empty";
-  if (name.size() > NameMax) return "the robot name \"" + std::string(name) + "\" is longer than 8 characters";
+  const std::string shown = cp437ToUtf8(name);
+  if (name.size() > NameMax) return "the robot name \"" + shown + "\" is longer than 8 characters";
   for (unsigned char c : name) {
     if (c <= 32 || c == 127 || c == '.' || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?')
-      return "the robot name \"" + std::string(name) + "\" may not hold blanks, dots, path or wildcard characters";
+      return "the robot name \"" + shown + "\" may not hold blanks, dots, path or wildcard characters";
   }
   return {};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,12 @@ struct NamedRobot {
   std::string bytes;  // the file as it stands
 };
 
-// Finds and reads the robot `argument` names. On failure gives nothing and
-// a message that starts with the argument.
+// Finds and reads the robot `argument` names. A bare name (no folder) that
+// the current folder has no robot of is looked for in `samples` as well.
+// On failure gives nothing and a message that starts with the argument.
+std::optional<NamedRobot> readNamedRobot(const std::string& argument, std::string& error,
+                                         const std::optional<std::filesystem::path>& samples);
+// The same with the installed game's sample robots (installedRobotFolder).
 std::optional<NamedRobot> readNamedRobot(const std::string& argument, std::string& error);
 
 // The record of a robot file's or a robot source's bytes, named `name`, as

@@ -520,6 +520,9 @@ std::shared_ptr<const Standings> Ladder::rate() {
   match::RatingOptions options;
   options.bootstrapSamples = options_.bootstrap;
   options.seed = mix(static_cast<std::uint64_t>(store_.settings().seed) ^ 0xB0075791ull);
+  // The battle threads' share: rating runs while they wait for work, or
+  // between their chunks.
+  options.jobs = options_.jobs;
   const std::vector<match::Rating> ratings = match::rateWithIntervals(n, pairs, options);
   s->pairings.resize(static_cast<std::size_t>(n));
   std::vector<int> met(static_cast<std::size_t>(n), 0), beaten(static_cast<std::size_t>(n), 0);

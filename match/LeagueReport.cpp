@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
+#include "platform/CodePage437.h"
 #include "platform/Fonts.h"
 
 namespace kelvors::match {
@@ -34,15 +36,7 @@ void appendHtml(std::string& out, std::string_view text) {
         if (c >= 32 && c < 127) {
           out += ch;
         } else {
-          const char32_t code = c < 32 ? U'\uFFFD' : cp437ToUnicode[c];
-          if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-          } else {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-          }
+          appendUtf8(out, c < 32 ? U'\uFFFD' : cp437ToUnicode[c]);
         }
     }
   }
@@ -72,11 +66,15 @@ std::string rateColour(double rate) {
 }
 
 struct Cell {
-  int wins = 0;
-  int losses = 0;
-  int draws = 0;
-  int battles() const { return wins + losses + draws; }
-  double rate() const { return battles() == 0 ? 0.5 : (wins + 0.5 * draws) / battles(); }
+  std::int64_t wins = 0;
+  std::int64_t losses = 0;
+  std::int64_t draws = 0;
+  std::int64_t battles() const { return wins + losses + draws; }
+  double rate() const {
+    return battles() == 0 ? 0.5
+                          : (static_cast<double>(wins) + 0.5 * static_cast<double>(draws)) /
+                                static_cast<double>(battles());
+  }
 };
 
 void ratingChart(std::string& out, const LeagueResult& result) {

@@ -67,7 +67,33 @@ BattleRules battleRules(const Replay& replay, int battle) {
   return rules;
 }
 
+std::array<DamageTally, RosterSize> damageTallies(const std::vector<HitEvent>& hits, std::uint64_t upTo) {
+  std::array<DamageTally, RosterSize> tallies{};
+  for (const HitEvent& e : hits) {
+    if (e.line > upTo) break;
+    const Hit& h = e.hit;
+    if (h.attacker < 0 || h.attacker >= RosterSize || h.victim < 0 || h.victim >= RosterSize) continue;
+    DamageTally& by = tallies[static_cast<std::size_t>(h.attacker)];
+    DamageTally& to = tallies[static_cast<std::size_t>(h.victim)];
+    if (h.cause == HitCause::Rocket) {
+      by.dealtByRockets += h.damage;
+      to.takenFromRockets += h.damage;
+    } else {
+      by.dealtByRamming += h.damage;
+      to.takenFromRamming += h.damage;
+    }
+  }
+  return tallies;
+}
+
 namespace {
+
+// The hits of one step, kept until the step is done and its line known.
+class HitCollector final : public HitWatcher {
+ public:
+  void hit(const Hit& h) override { pending.push_back(h); }
+  std::vector<Hit> pending;
+};
 
 Game& prepared(Game& g, const LoadedReplay& loaded, int battle) {
   setUpBattle(g, loaded, battle);
@@ -77,7 +103,7 @@ Game& prepared(Game& g, const LoadedReplay& loaded, int battle) {
 }  // namespace
 
 Timeline::Timeline(Game& g, const LoadedReplay& loaded, int battle, std::uint32_t every, ScreenKeeper screen)
-    : g_(g), stepper_(prepared(g, loaded, battle), battleRules(loaded.replay, battle)), screen_(std::move(screen)) {
+    : stepper_(prepared(g, loaded, battle), battleRules(loaded.replay, battle)), screen_(std::move(screen)) {
   every = std::max<std::uint32_t>(every, 1);
   turnEnds_.push_back(0);
   keepCopy();
@@ -90,8 +116,12 @@ Timeline::Timeline(Game& g, const LoadedReplay& loaded, int battle, std::uint32_
     }
   };
   look();
+  HitCollector collector;
+  g.state.hits = &collector;
   while (std::optional<LineRun> run = stepper_.step()) {
     history_.push_back(*run);
+    for (const Hit& h : collector.pending) hits_.push_back({position(), h});
+    collector.pending.clear();
     for (std::size_t slot = 0; slot < RosterSize; ++slot) {
       const Robot& r = g.state.roster[slot];
       if (alive[slot] != 0 && r.alive == 0) {
@@ -106,6 +136,8 @@ Timeline::Timeline(Game& g, const LoadedReplay& loaded, int battle, std::uint32_
       if ((turnEnds_.size() - 1) % every == 0) keepCopy();
     }
   }
+  // Seeking runs lines again: their hits are known already.
+  g.state.hits = nullptr;
 
   const GameState& s = g.state;
   result_.number = battle;

@@ -4,6 +4,7 @@
 // nearest earlier copy and running forward from there.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,24 @@ struct BattleEvent {
   Kind kind = Kind::Hit;
 };
 
+// A robot hit by another: who, by whom, with what, how hard.
+struct HitEvent {
+  std::uint64_t line = 0;  // the moment after the step in which it happened
+  Hit hit;
+};
+
+// What each robot dealt and took, by rockets and by ramming.
+struct DamageTally {
+  int dealtByRockets = 0;
+  int dealtByRamming = 0;
+  int takenFromRockets = 0;
+  int takenFromRamming = 0;
+  int dealt() const { return dealtByRockets + dealtByRamming; }
+  int taken() const { return takenFromRockets + takenFromRamming; }
+};
+// The tallies of every slot from the hits up to (and with) line `upTo`.
+std::array<DamageTally, RosterSize> damageTallies(const std::vector<HitEvent>& hits, std::uint64_t upTo);
+
 // The screen that goes with a copy of the battle, when there is one.
 struct ScreenKeeper {
   std::function<std::vector<std::uint8_t>()> capture;
@@ -65,6 +84,7 @@ class Timeline {
 
   const std::vector<LineRun>& history() const { return history_; }
   const std::vector<BattleEvent>& events() const { return events_; }
+  const std::vector<HitEvent>& hits() const { return hits_; }
   const BattleStepper& stepper() const { return stepper_; }
 
   // How the battle ended when run through, as a replay file records it.
@@ -78,13 +98,13 @@ class Timeline {
   void keepCopy();
   void restoreCopy(const Copy& copy);
 
-  Game& g_;
   BattleStepper stepper_;
   ScreenKeeper screen_;
   std::vector<Copy> copies_;  // in line order
   std::vector<LineRun> history_;
   std::vector<std::uint64_t> turnEnds_;  // turnEnds_[t]: lines run when turn t is complete
   std::vector<BattleEvent> events_;
+  std::vector<HitEvent> hits_;
   ReplayBattle result_;
 };
 

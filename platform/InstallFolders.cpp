@@ -39,6 +39,15 @@ std::optional<fs::path> installedDataFolder() {
   return dataFolderBeside(program, KELVORS_DATA_FROM_BIN);
 }
 
+std::optional<fs::path> installedRobotFolder() {
+  const std::optional<fs::path> data = installedDataFolder();
+  if (!data) return std::nullopt;
+  std::error_code ec;
+  const fs::path robots = *data / "robots";
+  if (!fs::is_directory(robots, ec)) return std::nullopt;
+  return robots;
+}
+
 std::optional<fs::path> userRobotFolder(const char* xdgDataHome, const char* home) {
   // Relative paths in these variables are to be ignored, as the desktop's
   // own programs do: they would depend on where the game happens to start.

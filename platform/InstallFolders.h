@@ -19,8 +19,13 @@ namespace kelvors {
 // program run from its build folder has none).
 std::optional<std::filesystem::path> installedDataFolder();
 
-// The same for a program at `program`, with the data folder at `relative`
-// from the program's folder.
+// The installed game's sample robots, the data folder's robots/, when there
+// is such a folder. The programs look there for a robot named on their
+// command line that the current folder does not have.
+std::optional<std::filesystem::path> installedRobotFolder();
+
+// The data folder of a program at `program`, found at `relative` from the
+// program's folder.
 std::optional<std::filesystem::path> dataFolderBeside(const std::filesystem::path& program,
                                                       const std::filesystem::path& relative);
 

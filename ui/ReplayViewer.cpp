@@ -55,6 +55,8 @@ class KeepSettings {
   int page_;
 };
 
+}  // namespace
+
 class Viewer {
  public:
   Viewer(Platform& host, GameState& state, const LoadedReplay& loaded, int battle)
@@ -98,14 +100,39 @@ class Viewer {
         if (!handle(readKey())) return;
         continue;
       }
-      if (timeline_->position() >= timeline_->totalLines()) {
-        paused_ = true;
-        continue;
-      }
-      timeline_->seekLine(nextTurnEnd());
-      host_.clock.delay(pace_);
+      if (advance()) host_.clock.delay(pace_);
     }
   }
+
+  // One step of a running viewer: to the end of the turn under way. At the
+  // battle's end it pauses instead and gives false.
+  bool advance() {
+    if (timeline_->position() >= timeline_->totalLines()) {
+      paused_ = true;
+      return false;
+    }
+    timeline_->seekLine(nextTurnEnd());
+    return true;
+  }
+
+  // False to leave the viewer.
+  bool handleKey(std::uint8_t first, std::uint8_t second) { return handle(Key{first, second}); }
+
+  void show() {
+    Graphics& gr = host_.graphics;
+    {
+      KeepSettings keep(gr);
+      drawStrip();
+      if (mind_ || beside_) drawMind();
+    }
+    gr.setVisualPage(mind_ && !beside_ ? MindPage : BattlePage);
+  }
+
+  void setMindBeside(bool beside) { beside_ = beside; }
+  bool paused() const { return paused_; }
+  int pace() const { return pace_; }
+  int selected() const { return selected_; }
+  Timeline& timeline() { return *timeline_; }
 
  private:
   struct Key {
@@ -234,18 +261,6 @@ class Viewer {
     s.tokens = kept;
   }
 
-  // The line each robot runs next, or -1: the stepper's next slot is the one
-  // that moves now.
-  void show() {
-    Graphics& gr = host_.graphics;
-    {
-      KeepSettings keep(gr);
-      drawStrip();
-      if (mind_) drawMind();
-    }
-    gr.setVisualPage(mind_ ? MindPage : BattlePage);
-  }
-
   void text(int x, int y, int colour, const std::string& s) {
     Graphics& gr = host_.graphics;
     gr.setColor(colour);
@@ -256,7 +271,14 @@ class Viewer {
     const Timeline& t = *timeline_;
     std::string where;
     const int next = t.stepper().nextSlot();
-    if (next >= 0) {
+    // A hit the last step made is told in place of the next line.
+    const auto& hits = t.hits();
+    const auto hit = std::lower_bound(hits.begin(), hits.end(), t.position(),
+                                      [](const HitEvent& e, std::uint64_t line) { return e.line < line; });
+    if (hit != hits.end() && hit->line == t.position() && t.position() > 0) {
+      where = format("#%d %s #%d -%d", hit->hit.attacker + 1, hit->hit.cause == HitCause::Rocket ? "shot" : "rammed",
+                     hit->hit.victim + 1, hit->hit.damage);
+    } else if (next >= 0) {
       where = format("next: Kelvor#%d line %d", next + 1, game_.state.roster[static_cast<std::size_t>(next)].line);
     } else {
       where = "battle over";
@@ -429,15 +451,26 @@ class Viewer {
   std::array<std::array<bool, VariableCount>, RosterSize> used_{};
   bool paused_ = true;
   bool mind_ = false;
+  bool beside_ = false;  // the mind drawn on its page every time, the battle page kept in view
   int selected_ = 0;
   int pace_ = 100;
 };
-
-}  // namespace
 
 void runViewer(Platform& io, GameState& state, const LoadedReplay& loaded, int battle) {
   Viewer viewer(io, state, loaded, battle);
   viewer.run();
 }
+
+ReplayViewer::ReplayViewer(Platform& io, GameState& state, const LoadedReplay& loaded, int battle)
+    : viewer_(std::make_unique<Viewer>(io, state, loaded, battle)) {}
+ReplayViewer::~ReplayViewer() = default;
+bool ReplayViewer::handleKey(std::uint8_t first, std::uint8_t second) { return viewer_->handleKey(first, second); }
+bool ReplayViewer::advance() { return viewer_->advance(); }
+void ReplayViewer::show() { viewer_->show(); }
+void ReplayViewer::setMindBeside(bool beside) { viewer_->setMindBeside(beside); }
+bool ReplayViewer::paused() const { return viewer_->paused(); }
+int ReplayViewer::pace() const { return viewer_->pace(); }
+int ReplayViewer::selected() const { return viewer_->selected(); }
+Timeline& ReplayViewer::timeline() { return viewer_->timeline(); }
 
 }  // namespace kelvors

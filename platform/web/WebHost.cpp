@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/CodePage437.h"
 #include "platform/Fonts.h"
 #include "platform/InstallFolders.h"
 #include "platform/KeyMap.h"
@@ -164,7 +165,7 @@ bool WebKeyboard::insertMode() const { return host_.buffer_.insertMode(); }
 void WebClock::delay(int ms) { host_.delay(ms); }
 TimeOfDay WebClock::timeOfDay() const {
   // A program that reads the clock is busy (the battle's clock), not idle.
-  ++host_.activity_;
+  host_.pacing_.noteActivity();
   return systemTimeOfDay();
 }
 
@@ -195,17 +196,7 @@ std::string WebHost::screenText() const {
   for (int row = 1; row <= TextConsole::Rows; ++row) {
     if (row > 1) text += '\n';
     for (int col = 1; col <= TextConsole::Cols; ++col) {
-      const char32_t c = cp437ToUnicode[console_.cell(col, row).ch];
-      if (c < 0x80) {
-        text += static_cast<char>(c);
-      } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-      }
+      appendUtf8(text, cp437ToUnicode[console_.cell(col, row).ch]);
     }
   }
   return text;
@@ -256,31 +247,15 @@ void WebHost::flushKeys() {
 
 bool WebHost::keyPressed() {
   takeEvents();
-  if (!buffer_.empty()) {
-    presentIfDue();
-    return true;
-  }
-  // A poll with nothing drawn or written since the last one means the
-  // program only waits: sleep until a key or the next blink.
-  const std::uint64_t activity = activity_ + graphics_.calls();
-  const std::array<int, 4> cursor = {console_.cursorColumn(), console_.cursorRow(), console_.cursorShape().start,
-                                     console_.cursorShape().end};
-  const bool busy = activity != polledActivity_ || cursor != polledCursor_ || console_.cells() != polledCells_;
-  polledActivity_ = activity;
-  polledCursor_ = cursor;
-  polledCells_ = console_.cells();
-  if (busy) {
-    payForDrawing(true);
-    presentIfDue();
-  } else {
-    idleWait();
-  }
-  takeEvents();
+  const bool keysWaiting = !buffer_.empty();
+  pacing_.keyboardLooked(keysWaiting);
+  // A program that only waited slept until a key or the next blink.
+  if (!keysWaiting) takeEvents();
   return !buffer_.empty();
 }
 
 std::uint8_t WebHost::readKey() {
-  payForDrawing(false);
+  pacing_.payForDrawing(false);
   for (;;) {
     takeEvents();
     if (!buffer_.empty()) {
@@ -292,8 +267,8 @@ std::uint8_t WebHost::readKey() {
 }
 
 void WebHost::delay(int ms) {
-  ++activity_;
-  payForDrawing(false);
+  pacing_.noteActivity();
+  pacing_.payForDrawing(false);
   // A pause is when the player looks: show what was drawn before it.
   if (ms >= static_cast<int>(PresentEveryMs)) {
     present(false);
@@ -302,13 +277,6 @@ void WebHost::delay(int ms) {
   }
   if (printer_.takeWritten()) kelvorsPersist();
   waitUntilUs(monotonicUs() + static_cast<std::uint64_t>(std::max(ms, 0)) * 1000);
-}
-
-void WebHost::payForDrawing(bool emptyPoll) {
-  videoTiming_.charge(pixels_.takeMemoryTouched());
-  const std::uint64_t t = monotonicUs();
-  const std::uint64_t due = videoTiming_.payInRealTime(t, emptyPoll ? EmptyPollMicroseconds : 0);
-  if (due > t) waitUntilUs(due);
 }
 
 void WebHost::waitUntilUs(std::uint64_t dueUs) {

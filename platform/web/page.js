@@ -54,9 +54,11 @@
 
   // ---- the screen ----
 
+  // The messages under the canvas do not take its room: the page scrolls
+  // to them instead.
   function fitScreen() {
     const help = document.getElementById('kelvors-help');
-    const room = Math.max(100, window.innerHeight - help.offsetHeight - messages.offsetHeight - 24);
+    const room = Math.max(100, window.innerHeight - help.offsetHeight - 24);
     const width = Math.max(320, Math.min(window.innerWidth - 16, Math.floor(room * 4 / 3)));
     canvas.style.width = width + 'px';
     canvas.style.height = Math.round(width * 3 / 4) + 'px';
@@ -255,6 +257,12 @@
     document.getElementById('kelvors-again').focus();
   }
   document.getElementById('kelvors-again').addEventListener('click', () => window.location.reload());
+  // The program's end unwinds its stack with an ExitStatus, which a wait it
+  // was resumed from hands on as a rejected promise: the end is told by
+  // exited(), not by an error in the page.
+  window.addEventListener('unhandledrejection', (e) => {
+    if (!running && e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
+  });
 
   Module.kelvorsPage = { takeEvent, wait, show, persist, exited };
   Module.arguments = (params.get('args') || '').split(/\s+/).filter((word) => word !== '');

@@ -23,6 +23,7 @@
 #include "match/ArenaRun.h"
 #include "match/League.h"
 #include "match/LeagueReport.h"
+#include "match/LeagueShards.h"
 #include "match/Progress.h"
 #include "platform/DirectoryFileSystem.h"
 
@@ -33,6 +34,7 @@ using namespace kelvors;
 constexpr std::string_view Usage =
     "Usage: kelvors-arena [options] ROBOT...\n"
     "       kelvors-arena --league [options] ROBOT|FOLDER...\n"
+    "       kelvors-arena --merge [--json] [--html FILE] PART...\n"
     "\n"
     "Runs battles between one to five robots with the game's rules, without a\n"
     "screen, and counts the results. Each ROBOT is a robot file (NAME.KEL, or\n"
@@ -64,6 +66,10 @@ constexpr std::string_view Usage =
     "                  are named in, as kelvors-hill seeds robots uploaded in\n"
     "                  that order\n"
     "  --html FILE     with --league: write a report to look at to FILE\n"
+    "  --shard I/N     with --league --json: fight only the I-th of N parts of\n"
+    "                  the league and print its tallies, for --merge\n"
+    "  --merge         rate a league from the parts its shards printed, as one\n"
+    "                  run of the whole league would\n"
     "  --help          show this text\n";
 
 struct Failure {
@@ -91,6 +97,9 @@ struct Request {
   std::string htmlPath;
   bool json = false;
   bool help = false;
+  bool merge = false;
+  int shard = 1;
+  int shards = 1;
   std::vector<std::string> names;
   std::vector<std::string> leagueOnly;  // options given that need --league
 };
@@ -155,6 +164,19 @@ const std::vector<Option>& options() {
          r.bootstrap = static_cast<int>(count("--bootstrap", v, 0, 100000));
          r.leagueOnly.push_back("--bootstrap");
        }},
+      {"--shard", true,
+       [](Request& r, const std::string& v) {
+         const auto slash = v.find('/');
+         const std::optional<unsigned long> n =
+             slash == std::string::npos ? std::nullopt : parseCount(std::string_view(v).substr(slash + 1), 1, 100000);
+         const std::optional<unsigned long> i =
+             n ? parseCount(std::string_view(v).substr(0, slash), 1, *n) : std::nullopt;
+         if (!i) throw Failure{"option --shard: \"" + v + "\" is not I/N with 1 <= I <= N <= 100000"};
+         r.shard = static_cast<int>(*i);
+         r.shards = static_cast<int>(*n);
+         r.leagueOnly.push_back("--shard");
+       }},
+      {"--merge", false, [](Request& r, const std::string&) { r.merge = true; }},
       {"--arrival-seeds", false,
        [](Request& r, const std::string&) {
          r.arrivalSeeds = true;
@@ -260,6 +282,14 @@ void writeWhole(const std::string& path, const std::string& text) {
   }
 }
 
+// The league's table or JSON, and its report when asked for.
+int showLeague(const Request& request, const match::LeagueResult& result) {
+  if (!request.htmlPath.empty()) writeWhole(request.htmlPath, match::leagueReportHtml(result));
+  std::cout << (request.json ? match::formatLeagueJson(result) : match::formatLeagueTable(result));
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
+
 int runLeague(const Request& request) {
   if (!request.logPath.empty()) throw Failure{"--log is for runs of battles, not for a league"};
   if (!request.recordPath.empty()) throw Failure{"--record is for runs of battles, not for a league"};
@@ -283,6 +313,10 @@ int runLeague(const Request& request) {
   options.jobs = request.options.jobs;
   options.bootstrap = request.bootstrap;
   options.arrivalSeeds = request.arrivalSeeds;
+  options.shard = request.shard;
+  options.shards = request.shards;
+  if (options.shards > 1 && !request.json) throw Failure{"--shard prints its part as JSON: give --json too"};
+  if (options.shards > 1 && !request.htmlPath.empty()) throw Failure{"--html is for the whole league, not a shard"};
 
   const long long total = match::leagueBattleCount(static_cast<int>(entrants.size()), options);
   if (total > 100000000) throw Failure{"a league of more than 100000000 battles is too long"};
@@ -298,10 +332,34 @@ int runLeague(const Request& request) {
   const match::LeagueResult result =
       match::runLeague(entrants, options, progress ? std::function<void(long long)>(counted) : nullptr);
   if (progress) std::cerr << progress->finish() << std::flush;
-  if (!request.htmlPath.empty()) writeWhole(request.htmlPath, match::leagueReportHtml(result));
-  std::cout << (request.json ? match::formatLeagueJson(result) : match::formatLeagueTable(result));
-  std::cout.flush();
-  return std::cout ? 0 : 1;
+  if (options.shards > 1) {
+    std::cout << match::formatLeagueShardJson(result);
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+  }
+  return showLeague(request, result);
+}
+
+// The league rated from the parts its shards printed.
+int runMerge(const Request& request) {
+  if (request.league || request.battlesGiven || !request.logPath.empty() || !request.recordPath.empty() ||
+      request.shards > 1 ||
+      std::find(request.leagueOnly.begin(), request.leagueOnly.end(), "--groups") != request.leagueOnly.end()) {
+    throw Failure{"--merge takes the league's settings from its parts: give only --json, --html and --jobs"};
+  }
+  if (request.names.empty()) throw Failure{"--merge needs the parts to merge"};
+  std::vector<std::ifstream> files(request.names.size());
+  std::vector<std::istream*> parts;
+  for (std::size_t i = 0; i < request.names.size(); ++i) {
+    files[i].open(request.names[i], std::ios::binary);
+    if (!files[i]) throw Failure{request.names[i] + ": cannot be read"};
+    parts.push_back(&files[i]);
+  }
+  std::string error;
+  std::optional<match::LeagueResult> result =
+      match::mergeLeagueShards(parts, request.names, request.options.jobs, error);
+  if (!result) throw Failure{error};
+  return showLeague(request, *result);
 }
 
 // The replay of the run: the robots' files as they were read, the settings
@@ -375,6 +433,7 @@ int run(int argc, char** argv) {
     std::cout << Usage;
     return 0;
   }
+  if (request.merge) return runMerge(request);
   if (request.league) return runLeague(request);
   if (!request.leagueOnly.empty()) throw Failure{"option " + request.leagueOnly.front() + " needs --league"};
   return runBattles(request);

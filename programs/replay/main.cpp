@@ -2,6 +2,7 @@
 // (KELVORS_RECORD) fought again, shown on the game's battle page under the
 // player's control, or its state after a turn printed as JSON.
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -23,7 +24,7 @@ namespace {
 using namespace kelvors;
 
 constexpr std::string_view Usage =
-    "Usage: kelvors-replay FILE [--battle K] [--at TURN --json]\n"
+    "Usage: kelvors-replay FILE [--battle K] [--at TURN --json | --damage]\n"
     "\n"
     "Shows a recorded battle on the game's battle page, paused at its start.\n"
     "FILE is a replay written by kelvors-arena --record or by the game with\n"
@@ -39,6 +40,8 @@ constexpr std::string_view Usage =
     "  --at TURN    with --json: print the state after that turn and leave\n"
     "  --json       print the state as one line of JSON, without a window\n"
     "  --check      fight every battle again, compare with the recorded results\n"
+    "  --damage     print every hit of the battle and what each robot dealt and\n"
+    "               took, by rockets and by ramming, and leave\n"
     "  --help       show this text\n";
 
 struct Failure {
@@ -71,12 +74,38 @@ std::string describe(const ReplayBattle& b) {
   return out + " after " + std::to_string(b.turns) + " turns";
 }
 
+// Every hit with its turn, then the breakdown per robot.
+void printDamage(std::ostream& out, const match::LoadedReplay& loaded, const match::Timeline& timeline) {
+  auto name = [&](int slot) {
+    return static_cast<std::size_t>(slot) < loaded.robots.size() ? loaded.robots[static_cast<std::size_t>(slot)].name
+                                                                 : std::string("?");
+  };
+  char line[160];
+  for (const match::HitEvent& e : timeline.hits()) {
+    std::snprintf(line, sizeof line, "turn %u: %s %s %s, %d damage\n",
+                  static_cast<unsigned>(timeline.turnOfLine(e.line - 1)), name(e.hit.attacker).c_str(),
+                  e.hit.cause == HitCause::Rocket ? "shot" : "rammed", name(e.hit.victim).c_str(), e.hit.damage);
+    out << line;
+  }
+  const auto tallies = match::damageTallies(timeline.hits(), timeline.totalLines());
+  std::snprintf(line, sizeof line, "\n%-4s %-8s %6s %8s %8s %6s %8s %8s\n", "Slot", "Robot", "Dealt", "rockets",
+                "ramming", "Taken", "rockets", "ramming");
+  out << line;
+  for (std::size_t slot = 0; slot < loaded.robots.size() && slot < tallies.size(); ++slot) {
+    const match::DamageTally& d = tallies[slot];
+    std::snprintf(line, sizeof line, "%-4zu %-8s %6d %8d %8d %6d %8d %8d\n", slot + 1, loaded.robots[slot].name.c_str(),
+                  d.dealt(), d.dealtByRockets, d.dealtByRamming, d.taken(), d.takenFromRockets, d.takenFromRamming);
+    out << line;
+  }
+}
+
 int run(int argc, char** argv) {
   std::optional<std::string> file;
   int battle = 1;
   std::optional<std::uint32_t> at;
   bool json = false;
   bool check = false;
+  bool damage = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -94,6 +123,8 @@ int run(int argc, char** argv) {
       json = true;
     } else if (arg == "--check") {
       check = true;
+    } else if (arg == "--damage") {
+      damage = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw Failure{"unknown option " + arg + " (see --help)"};
     } else if (file) {
@@ -128,6 +159,16 @@ int run(int argc, char** argv) {
       same = same && agrees;
     }
     return same ? 0 : 1;
+  }
+
+  if (damage) {
+    auto state = std::make_unique<GameState>();
+    match::HeadlessMachine machine;
+    Game game{*state, machine.io};
+    const match::Timeline timeline(game, *loaded, battle, 1000000);
+    printDamage(std::cout, *loaded, timeline);
+    std::cout.flush();
+    return std::cout ? 0 : 1;
   }
 
   if (json || at) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/RobotSource.h"
+#include "tests/support/RobotBuilder.h"
 
 namespace kelvors {
 namespace {
@@ -154,10 +155,7 @@ TEST(RobotSource, ShownFormReadsBackAndHidesThePassword) {
 }
 
 TEST(RobotSource, IntoARecordReplacesTheWholeProgram) {
-  Robot r;
-  r.name = "Keep";
-  r.aim = 3;
-  r.program[7] = "old line";
+  Robot r = testing::buildRobot({.name = "Keep", .aim = 3, .lines = {{7, "old line"}}});
   std::string error;
   ASSERT_TRUE(parseRobotSource("armor: 4\nprogram:\nMove\n", r, error)) << error;
   EXPECT_EQ(r.inUse, 1);

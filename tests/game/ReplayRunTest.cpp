@@ -11,6 +11,7 @@
 #include "files/RobotFile.h"
 #include "platform/Host.h"
 #include "tests/game/GameRun.h"
+#include "tests/support/RobotBuilder.h"
 
 namespace kelvors::gamerun {
 namespace {
@@ -19,14 +20,14 @@ TEST(ReplayRun, ABattleRecordedInTheGameReplaysToTheSameEnd) {
   const fs::path dir = prepareRun("record");
   // A robot that turns when the player presses Up (GETKEY reads -72) and
   // beeps, so that Alt-S changes what the battle draws from the generator.
-  RobotFileData tank;
-  tank.armor = 60;
-  tank.firepower = 30;
-  tank.maxEnergy = 100;
-  tank.maxMemory = 7;
-  tank.maxRockets = 40;
-  tank.rocketRange = 10;
-  tank.program = {"A = GETKEY", "IF A = -72", "TURN 1", "ENDIF", "BEEP", "FIRE", "MOVE"};
+  const RobotFileData tank =
+      testing::robotFile({.armor = 60,
+                          .firepower = 30,
+                          .maxEnergy = 100,
+                          .maxMemory = 7,
+                          .maxRockets = 40,
+                          .rocketRange = 10,
+                          .program = {"A = GETKEY", "IF A = -72", "TURN 1", "ENDIF", "BEEP", "FIRE", "MOVE"}});
   std::ofstream(dir / "TANK.KEL", std::ios::binary) << formatRobotFile(tank);
 
   const GameRun run = startGame(dir,

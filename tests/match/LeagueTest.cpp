@@ -10,38 +10,13 @@
 #include "match/League.h"
 #include "match/LeagueReport.h"
 #include "match/Ratings.h"
+#include "tests/match/LeagueFixtures.h"
+#include "tests/support/RobotBuilder.h"
 
 namespace kelvors::match {
 namespace {
 
-// Every pair of robots of the given Elo strengths fights `battles` battles,
-// drawn from the model itself. A share `drawn` of them are draws, and the
-// rest are won as often as keeps the expected score that of the model.
-std::vector<PairTally> modelTallies(const std::vector<double>& elo, int battles, std::uint32_t seed,
-                                    double drawn = 0.1) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> uniform(0, 1);
-  std::vector<PairTally> out;
-  for (int a = 0; a < static_cast<int>(elo.size()); ++a) {
-    for (int b = a + 1; b < static_cast<int>(elo.size()); ++b) {
-      const double score = 1 / (1 + std::pow(10, (elo[b] - elo[a]) / 400));
-      const double win = std::clamp((score - drawn / 2) / (1 - drawn), 0.0, 1.0);
-      PairTally t{a, b, 0, 0, 0};
-      for (int k = 0; k < battles; ++k) {
-        const double u = uniform(random);
-        if (u < drawn) {
-          ++t.draws;
-        } else if (uniform(random) < win) {
-          ++t.wins;
-        } else {
-          ++t.losses;
-        }
-      }
-      out.push_back(t);
-    }
-  }
-  return out;
-}
+using fixtures::modelTallies;
 
 std::vector<double> scores(int robots, const std::vector<PairTally>& pairs) {
   std::vector<double> score(static_cast<std::size_t>(robots), 0);
@@ -137,32 +112,7 @@ TEST(Ratings, BootstrapRepeatsFromItsSeed) {
   EXPECT_TRUE(differs);
 }
 
-Robot makeRobot(const std::string& name, std::vector<std::string> program, std::int16_t armor, std::int16_t firepower) {
-  Robot r;
-  r.inUse = 1;
-  r.name = name;
-  r.armor = armor;
-  r.firepower = firepower;
-  r.maxEnergy = 10;
-  r.maxMemory = static_cast<std::int16_t>(program.size());
-  r.maxRockets = 50;
-  r.maxCream = 5;
-  r.rocketRange = 10;
-  for (std::size_t i = 0; i < program.size(); ++i) r.program[i + 1] = program[i];
-  return r;
-}
-
-std::vector<LeagueEntrant> entrants() {
-  const std::vector<std::string> hunter = {"IF AHEAD = KELVOR", "FIRE",  "ENDIF", "IF AHEAD <> NOTHING",
-                                           "TURN RANDOM",       "ENDIF", "MOVE"};
-  return {
-      {makeRobot("Hunter", hunter, 40, 60), "Hunter"},
-      {makeRobot("Weak", hunter, 0, 5), "Weak"},
-      {makeRobot("Spinner", {"FIRE", "TURN 1"}, 30, 40), "Spinner"},
-      {makeRobot("Walker", {"MOVE", "TURN RANDOM", "SPILL"}, 20, 20), "Walker"},
-      {makeRobot("Sitter", {"ADD A 1"}, 10, 10), "Sitter"},
-  };
-}
+std::vector<LeagueEntrant> entrants() { return fixtures::smallField(); }
 
 LeagueOptions smallLeague(int battles) {
   LeagueOptions options;

@@ -342,3 +342,128 @@ TEST(Timeline, GameBattlesApplyThePlayersKeys) {
 
 }  // namespace
 }  // namespace kelvors::match
+
+namespace kelvors::match {
+namespace {
+
+std::string sourceOf(const std::string& parts, const std::vector<std::string>& program) {
+  std::string text = parts + "program:\n";
+  for (const std::string& line : program) text += line + "\n";
+  return text;
+}
+
+LoadedReplay replayOf(const std::vector<std::pair<std::string, std::string>>& robots, std::uint32_t seed, int battles) {
+  Replay replay;
+  replay.seed = seed;
+  replay.maxTurns = 3000;
+  for (const auto& [name, text] : robots) replay.robots.push_back({name, RobotFileKind::Source, false, text, 0, 0});
+  for (int k = 1; k <= battles; ++k) {
+    ReplayBattle b;
+    b.number = k;
+    b.rng = battleSeed(seed, k);
+    replay.battles.push_back(b);
+  }
+  std::string error;
+  std::optional<LoadedReplay> loaded = loadReplayText(formatReplay(replay), error);
+  EXPECT_TRUE(loaded) << error;
+  return loaded.value_or(LoadedReplay{});
+}
+
+// A robot that only fires and turns, never moving, and one that only
+// walks: every rocket hit is the gunner's, every ramming the walker's, and
+// a robot hit by someone else loses exactly what the hits say.
+TEST(Timeline, HitsNameWhoHitWhomWithWhatAndHowHard) {
+  const std::string gunner = sourceOf(
+      "armor: 20\nfirepower: 60\nmax energy: 30\nmax memory: 2\nmax rockets: 40\n"
+      "rocket range: 14\n",
+      {"Fire", "Turn 1"});
+  const std::string walker =
+      sourceOf("armor: 80\nmax energy: 60\nmax memory: 4\n", {"If Ahead = Barrier", "Turn Random", "Endif", "Move"});
+  const LoadedReplay loaded = replayOf({{"GUNNER", gunner}, {"WALKER", walker}}, 11, 12);
+  auto state = std::make_unique<GameState>();
+  HeadlessMachine machine;
+  Game game{*state, machine.io};
+  int rockets = 0, rams = 0;
+  for (int k = 1; k <= 12; ++k) {
+    Timeline timeline(game, loaded, k, 16);
+    for (const HitEvent& e : timeline.hits()) {
+      ASSERT_GE(e.line, 1u);
+      EXPECT_EQ(e.hit.attacker, e.hit.cause == HitCause::Rocket ? 0 : 1) << "battle " << k << " line " << e.line;
+      EXPECT_NE(e.hit.attacker, e.hit.victim);
+      EXPECT_GT(e.hit.damage, 0);
+      rockets += e.hit.cause == HitCause::Rocket ? 1 : 0;
+      rams += e.hit.cause == HitCause::Ram ? 1 : 0;
+      // The victim does not run this step's line, so its energy falls by
+      // the hits of the step alone.
+      const LineRun& run = timeline.history()[static_cast<std::size_t>(e.line - 1)];
+      if (run.slot == e.hit.victim) continue;
+      int damage = 0;
+      for (const HitEvent& other : timeline.hits()) {
+        if (other.line == e.line && other.hit.victim == e.hit.victim) damage += other.hit.damage;
+      }
+      timeline.seekLine(e.line - 1);
+      const int before = state->roster[static_cast<std::size_t>(e.hit.victim)].energy;
+      timeline.seekLine(e.line);
+      EXPECT_EQ(before - state->roster[static_cast<std::size_t>(e.hit.victim)].energy, damage);
+    }
+    // Seeking does not tell of the hits again.
+    const std::size_t seen = timeline.hits().size();
+    timeline.seekLine(0);
+    timeline.seekLine(timeline.totalLines());
+    EXPECT_EQ(timeline.hits().size(), seen);
+    EXPECT_EQ(state->hits, nullptr);
+
+    const auto tallies = damageTallies(timeline.hits(), timeline.totalLines());
+    int dealt = 0, taken = 0;
+    for (const DamageTally& d : tallies) {
+      dealt += d.dealt();
+      taken += d.taken();
+    }
+    EXPECT_EQ(dealt, taken);
+    EXPECT_EQ(tallies[0].dealtByRamming, 0);
+    EXPECT_EQ(tallies[1].dealtByRockets, 0);
+  }
+  EXPECT_GT(rockets, 0);
+  EXPECT_GT(rams, 0);
+}
+
+// The arena's log tells of the same hits as the timeline, as lines of their
+// own, and the log without them is the log of a battle nobody watched for
+// hits.
+TEST(Timeline, TheArenasLogTellsOfEveryHitAsTheTimelineDoes) {
+  const LoadedReplay loaded = randomReplay(23, 4, 3000, 6);
+  ArenaOptions options;
+  options.seed = loaded.replay.seed;
+  options.battles = 6;
+  options.maxTurns = loaded.replay.maxTurns;
+  options.barriers = loaded.replay.barriers;
+  options.log = true;
+  std::ostringstream log;
+  runArena(loaded.robots, options, &log);
+  std::vector<std::string> logged;
+  std::istringstream in(log.str());
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("\"event\":\"hit\"") != std::string::npos) logged.push_back(line);
+  }
+  auto state = std::make_unique<GameState>();
+  HeadlessMachine machine;
+  Game game{*state, machine.io};
+  std::vector<std::string> told;
+  for (int k = 1; k <= 6; ++k) {
+    Timeline timeline(game, loaded, k, 16);
+    for (const HitEvent& e : timeline.hits()) {
+      timeline.seekLine(e.line);
+      told.push_back(
+          "{\"battle\":" + std::to_string(k) + ",\"turn\":" + std::to_string(timeline.turnOfLine(e.line - 1)) +
+          ",\"slot\":" + std::to_string(e.hit.victim + 1) +
+          ",\"event\":\"hit\",\"by\":" + std::to_string(e.hit.attacker + 1) + ",\"with\":\"" +
+          (e.hit.cause == HitCause::Rocket ? "rocket" : "ram") + "\",\"damage\":" + std::to_string(e.hit.damage) +
+          ",\"energy\":" + std::to_string(state->roster[static_cast<std::size_t>(e.hit.victim)].energy) + "}");
+    }
+  }
+  EXPECT_FALSE(told.empty());
+  EXPECT_EQ(logged, told);
+}
+
+}  // namespace
+}  // namespace kelvors::match

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/DirectoryFileSystem.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace kelvors {
 namespace {
@@ -24,13 +25,9 @@ namespace fs = std::filesystem;
 class DirectoryFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    base = fs::current_path() / (std::string("dirfs-") + info->name());
-    fs::remove_all(base);
     fs::create_directories(base / "inside");
     folder = base / "inside";
   }
-  void TearDown() override { fs::remove_all(base); }
 
   static void put(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary);
@@ -47,7 +44,8 @@ class DirectoryFileSystemTest : public ::testing::Test {
     return names;
   }
 
-  fs::path base;
+  testing::ScratchFolder scratch;
+  fs::path base = scratch.path();
   fs::path folder;
 };
 

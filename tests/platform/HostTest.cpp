@@ -16,6 +16,7 @@
 #include "platform/Host.h"
 #include "platform/VideoTiming.h"
 #include "tests/support/ReadFile.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace kelvors {
 namespace {
@@ -33,11 +34,7 @@ std::vector<std::string> lines(const std::string& text) {
 
 class HeadlessHostTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::absolute(fs::path("host-") += ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
+  void SetUp() override { folder = scratch.path(); }
   std::unique_ptr<HeadlessHost> makeHost(std::vector<std::string> script,
                                          std::uint32_t videoBytesPerSecond = DefaultVideoBytesPerSecond) {
     HostOptions options;
@@ -47,6 +44,7 @@ class HeadlessHostTest : public ::testing::Test {
     options.seed = 1234;
     return std::make_unique<HeadlessHost>(options, loadKeyScript(options));
   }
+  testing::ScratchFolder scratch;
   fs::path folder;
 };
 

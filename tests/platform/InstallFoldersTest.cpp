@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/InstallFolders.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace kelvors {
 namespace {
@@ -15,14 +16,6 @@ namespace fs = std::filesystem;
 
 class InstallFolders : public ::testing::Test {
  protected:
-  InstallFolders() : root(fs::current_path() / "install-folders") {
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  ~InstallFolders() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
   void put(const fs::path& file, const std::string& text) const {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
@@ -33,7 +26,10 @@ class InstallFolders : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  fs::path root;
+  // Each test's own: the three of them once shared one folder, and one
+  // clearing it at its start took the files of another running beside it.
+  testing::ScratchFolder scratch;
+  fs::path root = scratch.path();
 };
 
 TEST_F(InstallFolders, DataFolderLiesBesideTheProgramWhenThereIsOne) {

@@ -23,8 +23,10 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvors-web-'));
 // ---- a static server on the loopback address ----
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const asked = [];
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+  asked.push(name);
   const file = path.join(siteDir, path.normalize(name));
   if (!file.startsWith(siteDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     res.writeHead(404).end();
@@ -113,6 +115,11 @@ async function toFactory(page) {
 
 const page = await browser.newPage();
 let menuPicture = null;
+let titleSize = null;
+const shownSize = (p) => p.evaluate(() => {
+  const r = document.getElementById('kelvors-screen').getBoundingClientRect();
+  return [Math.round(r.width), Math.round(r.height)];
+});
 
 await check('the title shows on a 640 x 350 canvas at 4:3', async () => {
   const errors = await open(page);
@@ -125,9 +132,13 @@ await check('the title shows on a 640 x 350 canvas at 4:3', async () => {
   });
   expect(size.w === 640 && size.h === 350, `backing pixels ${size.w} x ${size.h}`);
   expect(Math.abs(size.ratio - 4 / 3) < 0.01, `shown at ${size.ratio}`);
+  titleSize = await shownSize(page);
   await pause(1500);
   await shot(page, 'title');
   expect(errors.length === 0, 'page errors: ' + errors.join('; '));
+  expect(!asked.includes('favicon.ico'), 'no favicon.ico asked for: ' + asked.join(', '));
+  const links = await page.evaluate(() => [...document.querySelectorAll('a')].map((a) => a.getAttribute('href')));
+  expect(links.includes('workshop.html') && links.includes('language.html'), 'links to the workshop and the manual');
 });
 
 await check('the main menu leads into the factory in text mode', async () => {
@@ -217,6 +228,8 @@ await check('a battle from the command line runs and ends', async () => {
   const errors = await open(battle, '?args=/B%20HUNTER%20SNIPER');
   const said = await battle.evaluate(() => document.getElementById('kelvors-messages').textContent);
   expect(said.includes('Loading HUNTER.') && said.includes('Loading SNIPER.'), 'the command line\'s messages: ' + said);
+  const size = await shownSize(battle);
+  expect(JSON.stringify(size) === JSON.stringify(titleSize), `the messages leave the canvas its size: ${size} and ${titleSize}`);
   await pause(300);
   await press(battle, 'Enter');
   await pause(1000);
@@ -281,7 +294,9 @@ if (measure) {
   });
 }
 
-await check('quitting ends the program with exit code 0 and a closing page', async () => {
+await check('quitting ends the program with exit code 0 and a closing page, and no error in the page', async () => {
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
   await page.focus('#kelvors-screen');
   await press(page, 'Escape');
   await waitFor(page, () => window.kelvors.mode() === 'graphics', 'the main menu');
@@ -294,6 +309,8 @@ await check('quitting ends the program with exit code 0 and a closing page', asy
   await waitFor(page, () => window.kelvors.exitCode !== null, 'the end of the program');
   expect(await page.evaluate(() => window.kelvors.exitCode) === 0, 'exit code 0');
   expect(await page.evaluate(() => !document.getElementById('kelvors-closed').hidden), 'the closing page shows');
+  await pause(500);
+  expect(errors.length === 0, 'page errors: ' + errors.join('; '));
   await shot(page, 'closed');
 });
 
