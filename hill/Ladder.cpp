@@ -8,6 +8,8 @@
 #include <ctime>
 
 #include "files/RobotLocate.h"
+#include "hill/Fight.h"
+#include "hill/PgStore.h"
 #include "hill/Rule.h"
 #include "hill/Token.h"
 #include "match/BattleRun.h"
@@ -108,7 +110,7 @@ std::vector<Standings::Problem> Standings::problems(int robot, int count) const 
   return out;
 }
 
-Ladder::Ladder(Store& store, const LadderOptions& options) : store_(store), options_(options) {
+Ladder::Ladder(Storage& store, const LadderOptions& options) : store_(store), options_(options) {
   for (StoredVersion& v : store_.versions()) {
     std::string error;
     std::optional<Robot> robot = robotFromBytes(static_cast<RobotFileKind>(v.kind), v.bytes, v.name, error);
@@ -131,6 +133,16 @@ Ladder::Ladder(Store& store, const LadderOptions& options) : store_(store), opti
   for (std::size_t i = 0; i < ids.size(); ++i) {
     for (std::size_t j = i + 1; j < ids.size(); ++j) tallies_[key(ids[i], ids[j])] = {};
   }
+  recount({});
+  snapshot_ = std::make_shared<Standings>();
+  fighter_ = std::thread([this] { fightLoop(); });
+  rater_ = std::thread([this] { rateLoop(); });
+}
+
+Ladder::~Ladder() { stop(); }
+
+void Ladder::recount(const std::set<std::uint64_t>& out) {
+  for (auto& [k, t] : tallies_) t = {};
   store_.eachBattle(options_.battles, [&](const StoredBattle& b) {
     const auto it = tallies_.find(key(b.first, b.second));
     if (it == tallies_.end()) return;
@@ -144,9 +156,10 @@ Ladder::Ladder(Store& store, const LadderOptions& options) : store_(store), opti
   });
   // The oldest uploads' battles first, as they came.
   std::vector<std::uint64_t> open;
+  pending_ = 0;
   for (const auto& [k, t] : tallies_) {
     if (t.done() < options_.battles) {
-      open.push_back(k);
+      if (!out.count(k)) open.push_back(k);
       pending_ += options_.battles - t.done();
     }
   }
@@ -154,12 +167,7 @@ Ladder::Ladder(Store& store, const LadderOptions& options) : store_(store), opti
     return std::pair(x & 0xFFFFFFFFu, x >> 32) < std::pair(y & 0xFFFFFFFFu, y >> 32);
   });
   queue_.assign(open.begin(), open.end());
-  snapshot_ = std::make_shared<Standings>();
-  fighter_ = std::thread([this] { fightLoop(); });
-  rater_ = std::thread([this] { rateLoop(); });
 }
-
-Ladder::~Ladder() { stop(); }
 
 void Ladder::stop() {
   {
@@ -174,10 +182,7 @@ void Ladder::stop() {
 }
 
 std::uint32_t Ladder::battleSeed(std::int64_t first, std::int64_t second, int number) const {
-  // Versions are numbered from 1 in the order they came; the pair's index
-  // in that order never changes as more come.
-  return match::leagueSeed(store_.settings().seed, 1,
-                           match::arrivalPairIndex(static_cast<int>(first - 1), static_cast<int>(second - 1)), number);
+  return hillBattleSeed(store_.settings().seed, first, second, number);
 }
 
 void Ladder::addPairsOf(std::int64_t id) {
@@ -344,6 +349,10 @@ bool Ladder::waitIdle(double seconds) {
 }
 
 void Ladder::fightLoop() {
+  if (options_.queue) {
+    queueLoop();
+    return;
+  }
   const int perPair = options_.battles;
   // Enough battles between commits that a commit costs little beside them,
   // few enough that the standings move while a big upload is fought.
@@ -373,28 +382,9 @@ void Ladder::fightLoop() {
     }
     if (units.empty()) continue;
 
-    const HillSettings& settings = store_.settings();
-    match::ArenaOptions arena;
-    arena.maxTurns = settings.maxTurns;
-    arena.barriers = settings.barriers;
     match::runOnWorkers(units.size(), options_.jobs, [&](match::Workbench& bench, std::size_t i) {
       Unit& u = units[i];
-      // Odd battles give the older version slot 1, which acts first in a
-      // turn, even ones the newer, as the league does.
-      for (int order = 0; order < 2; ++order) {
-        const std::vector<Robot> fighters =
-            order == 0 ? std::vector<Robot>{*u.a, *u.b} : std::vector<Robot>{*u.b, *u.a};
-        for (int n = u.from; n <= perPair; ++n) {
-          if ((n % 2 == 1) != (order == 0)) continue;
-          const match::BattleOutcome outcome = match::runSeededBattle(*bench.state, *bench.machine, fighters, arena, n,
-                                                                      battleSeed(u.first, u.second, n));
-          const bool firstWon = outcome.robots[order == 0 ? 0 : 1].won;
-          const bool secondWon = outcome.robots[order == 0 ? 1 : 0].won;
-          u.fought.push_back({0, u.first, u.second, n, firstWon ? 1 : secondWon ? 2 : 0, outcome.turns});
-        }
-      }
-      std::sort(u.fought.begin(), u.fought.end(),
-                [](const StoredBattle& x, const StoredBattle& y) { return x.number < y.number; });
+      u.fought = fightPair(bench, store_.settings(), *u.a, *u.b, u.first, u.second, u.from, perPair);
     });
 
     bool stored = false;
@@ -434,6 +424,155 @@ void Ladder::fightLoop() {
       if (pending_ == 0) idle_.notify_all();
     }
     rateWake_.notify_all();
+  }
+}
+
+bool Ladder::verifyBatch(const std::vector<BatchItem>& items, const std::vector<StoredBattle>& stored) {
+  std::vector<const Robot*> firsts, seconds;
+  {
+    std::lock_guard lock(mutex_);
+    for (const BatchItem& i : items) {
+      const auto a = entries_.find(i.first);
+      const auto b = entries_.find(i.second);
+      if (a == entries_.end() || b == entries_.end()) return false;
+      firsts.push_back(&a->second.robot);
+      seconds.push_back(&b->second.robot);
+    }
+  }
+  std::vector<std::vector<StoredBattle>> fought(items.size());
+  match::runOnWorkers(items.size(), options_.jobs, [&](match::Workbench& bench, std::size_t i) {
+    fought[i] = fightPair(bench, store_.settings(), *firsts[i], *seconds[i], items[i].first, items[i].second,
+                          items[i].from, items[i].to);
+  });
+  std::size_t k = 0;
+  for (const std::vector<StoredBattle>& pair : fought) {
+    for (const StoredBattle& b : pair) {
+      if (k >= stored.size()) return false;
+      const StoredBattle& s = stored[k++];
+      if (s.first != b.first || s.second != b.second || s.number != b.number || s.winner != b.winner ||
+          s.turns != b.turns) {
+        return false;
+      }
+    }
+  }
+  return k == stored.size();
+}
+
+void Ladder::queueLoop() {
+  PgStore& q = *options_.queue;
+  const int perPair = options_.battles;
+  const int pairsPerBatch = std::max(1, options_.batch / perPair);
+  // Batches out with the workers, and the pairs they hold.
+  std::map<std::int64_t, std::vector<BatchItem>> posted;
+  auto outPairs = [&] {
+    std::set<std::uint64_t> out;
+    for (const auto& [id, items] : posted) {
+      for (const BatchItem& i : items) out.insert(key(i.first, i.second));
+    }
+    return out;
+  };
+  auto pause = [&](double seconds) {
+    std::unique_lock lock(mutex_);
+    return work_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopping_; });
+  };
+  try {
+    // What an earlier run left with the workers is posted again; what they
+    // stored of it is counted already.
+    q.dropUncollected();
+  } catch (const StoreError& e) {
+    std::fprintf(stderr, "kelvors-hill: the queue cannot be cleared: %s\n", e.what());
+  }
+  for (;;) {
+    bool busy = false;
+    std::vector<std::vector<BatchItem>> batches;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) return;
+      while (!queue_.empty() && posted.size() + batches.size() < static_cast<std::size_t>(options_.outstanding)) {
+        std::vector<BatchItem> items;
+        while (!queue_.empty() && static_cast<int>(items.size()) < pairsPerBatch) {
+          const std::uint64_t k = queue_.front();
+          queue_.pop_front();
+          const auto it = tallies_.find(k);
+          if (it == tallies_.end() || it->second.done() >= perPair) continue;
+          items.push_back({static_cast<std::int64_t>(k >> 32), static_cast<std::int64_t>(k & 0xFFFFFFFFu),
+                           it->second.done() + 1, perPair});
+        }
+        if (!items.empty()) batches.push_back(std::move(items));
+      }
+    }
+    try {
+      for (std::size_t b = 0; b < batches.size(); ++b) {
+        const std::int64_t id = q.postBatch(batches[b]);
+        posted[id] = std::move(batches[b]);
+        busy = true;
+      }
+      batches.clear();
+
+      for (const DoneBatch& done : q.doneBatches(500)) {
+        busy = true;
+        posted.erase(done.id);
+        const std::vector<StoredBattle> stored = q.battlesOf(done.items);
+        // A battle is exact: the same seed gives the same result on every
+        // machine. A sample is fought again here; a worker whose result
+        // differs is refused and all it stored is fought again.
+        const std::uint64_t draw =
+            mix(static_cast<std::uint64_t>(done.id) ^ (static_cast<std::uint64_t>(store_.settings().seed) << 32)) %
+            10000;
+        if (static_cast<double>(draw) < options_.verify * 100 && !verifyBatch(done.items, stored)) {
+          std::fprintf(stderr, "kelvors-hill: worker %s gave results that differ in batch %lld: refused\n",
+                       done.worker.c_str(), static_cast<long long>(done.id));
+          for (std::int64_t id :
+               q.refuse(done.worker, "its results differ from the hill's in batch " + std::to_string(done.id))) {
+            posted.erase(id);
+          }
+          std::lock_guard lock(mutex_);
+          recount(outPairs());
+          generation_.fetch_add(1);
+          break;  // the batches listed may be gone
+        }
+        {
+          std::lock_guard lock(mutex_);
+          for (const BatchItem& i : done.items) {
+            const auto it = tallies_.find(key(i.first, i.second));
+            // A version replaced meanwhile, or the pair counted already.
+            if (it == tallies_.end() || it->second.done() != i.from - 1) continue;
+            Tally add;
+            for (const StoredBattle& b : stored) {
+              if (b.first != i.first || b.second != i.second || b.number < i.from || b.number > i.to) continue;
+              if (b.winner == 1) {
+                ++add.wins;
+              } else if (b.winner == 2) {
+                ++add.losses;
+              } else {
+                ++add.draws;
+              }
+            }
+            if (add.done() != i.to - i.from + 1) continue;
+            it->second.wins += add.wins;
+            it->second.losses += add.losses;
+            it->second.draws += add.draws;
+            pending_ -= add.done();
+          }
+          generation_.fetch_add(1);
+          if (pending_ == 0) idle_.notify_all();
+        }
+        rateWake_.notify_all();
+        q.collect(done.id);
+      }
+    } catch (const StoreError& e) {
+      // PostgreSQL away, say: what was not posted goes back to the queue.
+      std::fprintf(stderr, "kelvors-hill: the queue failed, trying again: %s\n", e.what());
+      {
+        std::lock_guard lock(mutex_);
+        for (const auto& items : batches) {
+          for (const BatchItem& i : items) queue_.push_front(key(i.first, i.second));
+        }
+      }
+      if (pause(2)) return;
+      continue;
+    }
+    if (!busy && pause(0.2)) return;
   }
 }
 

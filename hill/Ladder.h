@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -21,10 +22,13 @@
 
 #include "core/Robot.h"
 #include "files/RobotCheck.h"
-#include "hill/Store.h"
+#include "hill/Storage.h"
 #include "match/Ratings.h"
 
 namespace kelvors::hill {
+
+class PgStore;
+struct BatchItem;
 
 struct LadderOptions {
   int battles = 20;  // a pair
@@ -32,6 +36,13 @@ struct LadderOptions {
   int bootstrap = 200;               // samples for the intervals
   long long maxPending = 2'000'000;  // battles waiting, beyond which uploads are refused
   int recentBattles = 50;            // battles a robot's list shows
+  // When given, battles are left to workers (kelvors-hill work) through
+  // this queue, and the hill's own threads fight again only a sample of
+  // their batches, to check them.
+  PgStore* queue = nullptr;
+  int batch = 200;         // battles a claim, in whole pairs
+  double verify = 2.0;     // % of the batches fought again
+  int outstanding = 2000;  // batches posted at most at once
 };
 
 struct PairingRow {
@@ -106,7 +117,7 @@ enum class RetireStatus { Retired, Unknown, NoToken, WrongToken, Failed };
 
 class Ladder {
  public:
-  Ladder(Store& store, const LadderOptions& options);
+  Ladder(Storage& store, const LadderOptions& options);
   ~Ladder();
   Ladder(const Ladder&) = delete;
   Ladder& operator=(const Ladder&) = delete;
@@ -127,7 +138,7 @@ class Ladder {
 
   std::optional<VersionInfo> version(std::int64_t id) const;
   std::vector<VersionInfo> versionsOf(const std::string& name) const;
-  Store& store() { return store_; }
+  Storage& store() { return store_; }
   const LadderOptions& options() const { return options_; }
   std::uint32_t battleSeed(std::int64_t first, std::int64_t second, int number) const;
 
@@ -149,11 +160,17 @@ class Ladder {
   }
   void addPairsOf(std::int64_t id);   // mutex_ held
   void dropPairsOf(std::int64_t id);  // mutex_ held
+  // From the battles stored: the tallies of the current pairs, what is
+  // pending and the queue, leaving out the pairs in `out` (batches with
+  // workers). mutex_ held.
+  void recount(const std::set<std::uint64_t>& out);
   void fightLoop();
+  void queueLoop();
+  bool verifyBatch(const std::vector<BatchItem>& items, const std::vector<StoredBattle>& stored);
   void rateLoop();
   std::shared_ptr<const Standings> rate();
 
-  Store& store_;
+  Storage& store_;
   LadderOptions options_;
   mutable std::mutex mutex_;
   std::condition_variable work_;

@@ -9,52 +9,15 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "hill/Storage.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace kelvors::hill {
-
-struct StoreError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// The settings a hill is made with and keeps.
-struct HillSettings {
-  std::uint32_t seed = 0;
-  std::uint32_t maxTurns = 5000;
-  int barriers = 20;
-};
-
-struct StoredVersion {
-  std::int64_t id = 0;  // in order of upload, from 1
-  std::string name;
-  int version = 1;
-  int kind = 0;  // RobotFileKind
-  std::string bytes;
-  bool published = false;
-  std::int64_t uploaded = 0;                // seconds since 1970
-  std::optional<double> rating, low, high;  // when its standings were last complete
-};
-
-struct StoredOwner {
-  std::string name;
-  std::string tokenHash;
-  std::optional<std::int64_t> current;  // nothing when retired
-};
-
-// One battle of a pair, from the pair's first (older) version.
-struct StoredBattle {
-  std::int64_t id = 0;
-  std::int64_t first = 0;
-  std::int64_t second = 0;
-  int number = 1;
-  int winner = 0;  // 0 a draw, 1 the first, 2 the second
-  std::uint32_t turns = 0;
-};
 
 // A statement prepared once, reset after each use.
 class Statement {
@@ -81,7 +44,7 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-class Store {
+class Store final : public Storage {
  public:
   // Opens or makes the database in `folder`; a new one keeps `settings`,
   // an old one gives its own. Checks its integrity first.
@@ -90,30 +53,30 @@ class Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  const HillSettings& settings() const { return settings_; }
+  const HillSettings& settings() const override { return settings_; }
   // The id of the rules battles are fought under, part of every battle's key.
-  std::int64_t rulesId() const { return rulesId_; }
+  std::int64_t rulesId() const override { return rulesId_; }
 
   // All in one transaction, which is committed when this returns; throws
   // and rolls back otherwise.
-  void transaction(const std::function<void()>& work);
+  void transaction(const std::function<void()>& work) override;
 
-  std::vector<StoredVersion> versions();
-  std::vector<StoredOwner> owners();
-  std::optional<StoredOwner> owner(const std::string& name);
+  std::vector<StoredVersion> versions() override;
+  std::vector<StoredOwner> owners() override;
+  std::optional<StoredOwner> owner(const std::string& name) override;
   // Inside a transaction: a new owner or a new version of its robot.
   std::int64_t addVersion(const std::string& name, const std::string& tokenHash, int kind, const std::string& bytes,
-                          bool published, std::int64_t now, int& version);
-  void retire(const std::string& name);
-  void setRating(std::int64_t version, double rating, double low, double high);
+                          bool published, std::int64_t now, int& version) override;
+  void retire(const std::string& name) override;
+  void setRating(std::int64_t version, double rating, double low, double high) override;
 
   // Inside a transaction: a battle unless it is there already.
-  void addBattle(const StoredBattle& battle);
+  void addBattle(const StoredBattle& battle) override;
   // Every battle of these rules with number <= `upTo`, with no id.
-  void eachBattle(int upTo, const std::function<void(const StoredBattle&)>& seen);
-  std::optional<StoredBattle> battle(std::int64_t id);
-  std::vector<StoredBattle> recentBattles(const std::vector<std::int64_t>& versions, int limit);
-  std::int64_t battleCount();
+  void eachBattle(int upTo, const std::function<void(const StoredBattle&)>& seen) override;
+  std::optional<StoredBattle> battle(std::int64_t id) override;
+  std::vector<StoredBattle> recentBattles(const std::vector<std::int64_t>& versions, int limit) override;
+  std::int64_t battleCount() override;
 
   // A consistent copy of the database while it is used.
   static void backup(const std::string& folder, const std::string& file);

@@ -3,7 +3,7 @@
 # prints the one command to run.
 KELVORS_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux nlohmann-json3-dev
-  libcpp-httplib-dev libsqlite3-dev)
+  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql)
 # The browser version (tools/web.sh) and its test in Chromium (test.sh).
 KELVORS_WEB_PACKAGES=(emscripten cmark-gfm)
 # Node and npm come from Debian unless the machine has them already.

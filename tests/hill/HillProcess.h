@@ -81,6 +81,13 @@ inline int run(const std::vector<std::string>& args, std::string* output = nullp
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Options every hill of the test program is served with: the PostgreSQL
+// tests give theirs (--db) and run the same tests.
+inline std::vector<std::string>& serveDefaults() {
+  static std::vector<std::string> options;
+  return options;
+}
+
 class HillProcess {
  public:
   HillProcess(const fs::path& data, std::vector<std::string> options) : data_(data), options_(std::move(options)) {
@@ -95,6 +102,7 @@ class HillProcess {
                                      data_.string(),          "--listen",       "127.0.0.1:0",
                                      "--port-file",           portFile.string()};
     if (geteuid() == 0) args.push_back("--allow-root");
+    args.insert(args.end(), serveDefaults().begin(), serveDefaults().end());
     args.insert(args.end(), options_.begin(), options_.end());
     log_ = data_.string() + ".log";
     pid_ = fork();
