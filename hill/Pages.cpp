@@ -94,8 +94,32 @@ const char* StandingsHead =
     "<th>Score %</th><th>Beaten %</th><th>Battles</th><th>Wins</th><th>Losses</th><th>Draws</th></tr>";
 
 // Bars of the robot's score against each opponent, worst first.
+// Many opponents: one thin bar each, worst first, and the 50 % line.
+std::string pairingStrip(const std::vector<PairingRow>& rows) {
+  const double bar = std::max(1.0, std::min(6.0, 900.0 / static_cast<double>(rows.size())));
+  const double height = 120, width = bar * static_cast<double>(rows.size());
+  std::string out = "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" + fmt("%.0f", width + 40) +
+                    "\" height=\"" + fmt("%.0f", height + 8) +
+                    "\" role=\"img\" aria-label=\"Score against each opponent, worst first\">";
+  out += "<text x=\"" + fmt("%.0f", width + 4) + "\" y=\"" + fmt("%.0f", 4 + height / 2) + "\" fill=\"" + colour(7) +
+         "\">50%</text><line x1=\"0\" y1=\"" + fmt("%.0f", 4 + height / 2) + "\" x2=\"" + fmt("%.0f", width) +
+         "\" y2=\"" + fmt("%.0f", 4 + height / 2) + "\" stroke=\"" + colour(8) + "\"/>";
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const double score = rows[k].score();
+    const double h = height * score / 100;
+    out += "<rect x=\"" + fmt("%.1f", bar * static_cast<double>(k)) + "\" y=\"" + fmt("%.1f", 4 + height - h) +
+           "\" width=\"" + fmt("%.1f", bar) + "\" height=\"" + fmt("%.1f", h) + "\" fill=\"" +
+           colour(score > 50   ? 10
+                  : score < 50 ? 12
+                               : 14) +
+           "\"/>";
+  }
+  return out + "</svg>";
+}
+
 std::string pairingChart(const Standings& s, const std::vector<PairingRow>& rows) {
   if (rows.empty()) return {};
+  if (rows.size() > 60) return pairingStrip(rows);
   const double bar = 12, left = 90, plot = 400, top = 8;
   const double height = top + bar * static_cast<double>(rows.size()) + 8;
   std::string out = "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
@@ -307,6 +331,8 @@ std::string page(const std::string& title, const std::string& main, const PageCo
          "checked.</footer></body></html>\n";
 }
 
+namespace {
+
 std::string statusLine(const Standings& s, const PageContext& c) {
   std::string out = "<p class=\"status\">" + std::to_string(s.robots.size()) + " robots, " + std::to_string(c.battles) +
                     " battles fought. ";
@@ -319,16 +345,36 @@ std::string statusLine(const Standings& s, const PageContext& c) {
   return out + "</p>";
 }
 
-std::string leaderboardMain(const Standings& s, const PageContext& c) {
+}  // namespace
+
+std::string leaderboardMain(const Standings& s, const PageContext& c, int pageNumber) {
   std::string out = "<h1>The hill</h1>" + statusLine(s, c);
   if (s.robots.empty()) {
     return out + "<p>No robot is on the hill yet. <a href=\"/submit\">Submit one</a>.</p>";
   }
-  out += "<h2>Ratings with their 95% intervals" + std::string(s.ranking.size() > 40 ? " (the first 40)" : "") +
-         "</h2>" + ratingChart(s, 40);
-  out += "<h2>Standings</h2><table class=\"standings\">" + std::string(StandingsHead);
-  for (int i : s.ranking) out += standingsRow(s.robots[static_cast<std::size_t>(i)]);
-  return out + "</table>";
+  const int pages = std::max(1, static_cast<int>((s.ranking.size() + LeaderboardPage - 1) / LeaderboardPage));
+  pageNumber = std::clamp(pageNumber, 1, pages);
+  if (pageNumber == 1) {
+    out += "<h2>Ratings with their 95% intervals" + std::string(s.ranking.size() > 40 ? " (the first 40)" : "") +
+           "</h2>" + ratingChart(s, 40);
+  }
+  const std::size_t from = static_cast<std::size_t>(pageNumber - 1) * LeaderboardPage;
+  const std::size_t to = std::min(s.ranking.size(), from + LeaderboardPage);
+  out += "<h2>Standings" +
+         (pages > 1
+              ? " " + std::to_string(from + 1) + " to " + std::to_string(to) + " of " + std::to_string(s.ranking.size())
+              : std::string()) +
+         "</h2><table class=\"standings\">" + std::string(StandingsHead);
+  for (std::size_t k = from; k < to; ++k) out += standingsRow(s.robots[static_cast<std::size_t>(s.ranking[k])]);
+  out += "</table>";
+  if (pages > 1) {
+    out += "<p class=\"pages\">";
+    if (pageNumber > 1) out += "<a href=\"/?page=" + std::to_string(pageNumber - 1) + "\">&lsaquo; better</a> ";
+    out += "page " + std::to_string(pageNumber) + " of " + std::to_string(pages);
+    if (pageNumber < pages) out += " <a href=\"/?page=" + std::to_string(pageNumber + 1) + "\">worse &rsaquo;</a>";
+    out += "</p>";
+  }
+  return out;
 }
 
 std::string robotMain(const Standings& s, const std::string& name, const std::vector<VersionInfo>& versions,

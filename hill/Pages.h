@@ -31,7 +31,9 @@ struct PageContext {
 // A whole page around `main`; `live` pages are refreshed while battles run.
 std::string page(const std::string& title, const std::string& main, const PageContext& context, bool live);
 
-std::string leaderboardMain(const Standings& standings, const PageContext& context);
+// The leaderboard's robots a page, and the page `page` (from 1) of them.
+inline constexpr std::size_t LeaderboardPage = 100;
+std::string leaderboardMain(const Standings& standings, const PageContext& context, int page = 1);
 
 struct BattleRow {
   std::int64_t id = 0;

@@ -430,6 +430,12 @@ void Server::Impl::routes() {
   // The pages.
   http.Get("/", [this](const httplib::Request& req, httplib::Response& res) {
     const auto s = ladder.standings();
+    if (const std::string p = req.get_param_value("page"); !p.empty() && p != "1") {
+      const auto n = parseId(p);
+      const PageContext c = context(*s);
+      sendPage(req, res, "Leaderboard", leaderboardMain(*s, c, n && *n < 1000000 ? static_cast<int>(*n) : 1), c, true);
+      return;
+    }
     std::lock_guard lock(cacheMutex);
     if (cachedGeneration != s->generation || cachedPage.empty()) {
       const PageContext c = context(*s);
@@ -454,8 +460,8 @@ void Server::Impl::routes() {
     std::vector<std::int64_t> ids;
     for (const VersionInfo& v : versions) ids.push_back(v.id);
     const auto recent = battleRows(ladder.store().recentBattles(ids, 20));
-    sendPage(req, res, versions.back().name, robotMain(*s, versions.back().name, versions, recent, context(*s)),
-             context(*s), true);
+    const PageContext c = context(*s);
+    sendPage(req, res, versions.back().name, robotMain(*s, versions.back().name, versions, recent, c), c, true);
   });
 
   http.Get("/compare", [this](const httplib::Request& req, httplib::Response& res) {

@@ -37,6 +37,7 @@ CREATE TABLE IF NOT EXISTS versions(id INTEGER PRIMARY KEY, name TEXT NOT NULL C
 CREATE TABLE IF NOT EXISTS battles(id INTEGER PRIMARY KEY, first INTEGER NOT NULL, second INTEGER NOT NULL,
   number INTEGER NOT NULL, rules INTEGER NOT NULL, winner INTEGER NOT NULL, turns INTEGER NOT NULL,
   UNIQUE(first, second, number, rules));
+CREATE INDEX IF NOT EXISTS battles_first ON battles(first, id);
 CREATE INDEX IF NOT EXISTS battles_second ON battles(second, id);
 )";
 
@@ -173,6 +174,12 @@ Store::Store(const std::string& folder, const HillSettings& settings) : settings
   battleGet_ =
       std::make_unique<Statement>(db_, "SELECT id, first, second, number, winner, turns FROM battles WHERE id = ?");
   battleCount_ = std::make_unique<Statement>(db_, "SELECT COUNT(*) FROM battles WHERE rules = ?");
+  // Counted once here, then kept as battles are committed: counting ten
+  // million rows is no answer to a page.
+  battleCount_->bind(1, rulesId_);
+  battleCount_->step();
+  battles_ = battleCount_->integer(0);
+  battleCount_->reset();
 }
 
 Store::~Store() {
@@ -195,9 +202,11 @@ Store::~Store() {
 void Store::transaction(const std::function<void()>& work) {
   std::lock_guard lock(mutex_);
   begin_->run();
+  added_ = 0;
   try {
     work();
     commit_->run();
+    battles_ += added_;
   } catch (...) {
     try {
       rollback_->run();
@@ -297,6 +306,8 @@ void Store::addBattle(const StoredBattle& b) {
       .bind(5, static_cast<std::int64_t>(b.winner))
       .bind(6, static_cast<std::int64_t>(b.turns))
       .run();
+  // Counted as it is committed; a battle there already changes nothing.
+  added_ += sqlite3_changes(db_);
 }
 
 void Store::eachBattle(int upTo, const std::function<void(const StoredBattle&)>& seen) {
@@ -332,18 +343,22 @@ std::optional<StoredBattle> Store::battle(std::int64_t id) {
 
 std::vector<StoredBattle> Store::recentBattles(const std::vector<std::int64_t>& versions, int limit) {
   std::lock_guard lock(mutex_);
-  // The battles of a version as first and as second, newest first.
-  Statement s(db_,
-              "SELECT id, first, second, number, winner, turns FROM battles WHERE rules = ?1 AND (first = ?2 OR second "
-              "= ?2) ORDER BY id DESC LIMIT ?3");
+  // The battles of a version as first and as second, newest first, each
+  // read backwards along its own index.
   std::vector<StoredBattle> out;
-  for (std::int64_t v : versions) {
-    s.bind(1, rulesId_).bind(2, v).bind(3, static_cast<std::int64_t>(limit));
-    while (s.step()) {
-      out.push_back({s.integer(0), s.integer(1), s.integer(2), static_cast<int>(s.integer(3)),
-                     static_cast<int>(s.integer(4)), static_cast<std::uint32_t>(s.integer(5))});
+  for (const char* sql : {"SELECT id, first, second, number, winner, turns FROM battles INDEXED BY battles_first WHERE "
+                          "first = ?2 AND rules = ?1 ORDER BY id DESC LIMIT ?3",
+                          "SELECT id, first, second, number, winner, turns FROM battles INDEXED BY battles_second "
+                          "WHERE second = ?2 AND rules = ?1 ORDER BY id DESC LIMIT ?3"}) {
+    Statement s(db_, sql);
+    for (std::int64_t v : versions) {
+      s.bind(1, rulesId_).bind(2, v).bind(3, static_cast<std::int64_t>(limit));
+      while (s.step()) {
+        out.push_back({s.integer(0), s.integer(1), s.integer(2), static_cast<int>(s.integer(3)),
+                       static_cast<int>(s.integer(4)), static_cast<std::uint32_t>(s.integer(5))});
+      }
+      s.reset();
     }
-    s.reset();
   }
   std::sort(out.begin(), out.end(), [](const StoredBattle& a, const StoredBattle& b) { return a.id > b.id; });
   if (out.size() > static_cast<std::size_t>(limit)) out.resize(static_cast<std::size_t>(limit));
@@ -352,11 +367,7 @@ std::vector<StoredBattle> Store::recentBattles(const std::vector<std::int64_t>& 
 
 std::int64_t Store::battleCount() {
   std::lock_guard lock(mutex_);
-  battleCount_->bind(1, rulesId_);
-  battleCount_->step();
-  const std::int64_t n = battleCount_->integer(0);
-  battleCount_->reset();
-  return n;
+  return battles_;
 }
 
 void Store::backup(const std::string& folder, const std::string& file) {

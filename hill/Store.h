@@ -86,6 +86,8 @@ class Store final : public Storage {
   sqlite3* db_ = nullptr;
   HillSettings settings_;
   std::int64_t rulesId_ = 0;
+  std::int64_t battles_ = 0;  // stored under these rules
+  std::int64_t added_ = 0;    // by the transaction under way
   std::recursive_mutex mutex_;
   std::unique_ptr<Statement> begin_, commit_, rollback_, ownerGet_, ownerAdd_, ownerSet_, versionAdd_, versionMax_,
       retire_, rating_, battleAdd_, battleGet_, battleCount_;
