@@ -298,7 +298,11 @@ auto PgStore::locked(F&& f) {
   std::lock_guard lock(mutex_);
   // A session lost between requests (the server restarted, say) is made
   // anew; one lost inside a transaction fails it.
-  if (depth_ == 0 && db_->broken() && !db_->reconnect()) throw StoreError("the connection to PostgreSQL is lost");
+  if (depth_ == 0 && db_->broken()) {
+    if (!db_->reconnect()) throw StoreError("the connection to PostgreSQL is lost");
+    if (!idleLimit_.empty())
+      db_->run("SELECT set_config('idle_in_transaction_session_timeout', $1, false)", {idleLimit_});
+  }
   return f();
 }
 
@@ -524,15 +528,24 @@ std::vector<DoneBatch> PgStore::doneBatches(int limit) {
 }
 
 std::vector<StoredBattle> PgStore::battlesOf(const std::vector<BatchItem>& items) {
+  // The whole batch in one statement, in the order of its items.
+  std::string first = "{", second = "{", from = "{", to = "{";
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const char* sep = k ? "," : "";
+    first += sep + std::to_string(items[k].first);
+    second += sep + std::to_string(items[k].second);
+    from += sep + std::to_string(items[k].from);
+    to += sep + std::to_string(items[k].to);
+  }
+  for (std::string* a : {&first, &second, &from, &to}) *a += "}";
   return locked([&] {
+    PgResult r = db_->run(
+        "SELECT b.id, b.first, b.second, b.number, b.winner, b.turns FROM unnest($2::bigint[], $3::bigint[], "
+        "$4::int[], $5::int[]) WITH ORDINALITY AS u(f, s, lo, hi, o) JOIN battles b ON b.first = u.f AND b.second = "
+        "u.s AND b.number BETWEEN u.lo AND u.hi AND b.rules = $1 ORDER BY u.o, b.number",
+        {rulesId_, first, second, from, to});
     std::vector<StoredBattle> out;
-    for (const BatchItem& i : items) {
-      PgResult r = db_->run(
-          "SELECT id, first, second, number, winner, turns FROM battles WHERE rules = $1 AND first = $2 AND second = "
-          "$3 AND number BETWEEN $4 AND $5 ORDER BY number",
-          {rulesId_, i.first, i.second, i.from, i.to});
-      for (int k = 0; k < r.rows(); ++k) out.push_back(battleRow(r, k));
-    }
+    for (int k = 0; k < r.rows(); ++k) out.push_back(battleRow(r, k));
     return out;
   });
 }
@@ -551,6 +564,14 @@ std::vector<std::int64_t> PgStore::refuse(const std::string& worker, const std::
     db_->run("DELETE FROM batches WHERE worker = $1", {worker});
   });
   return dropped;
+}
+
+void PgStore::limitIdleTransactions() {
+  locked([&] {
+    PgResult lease = db_->run("SELECT COALESCE((SELECT value FROM settings WHERE key = 'lease'), 60)");
+    idleLimit_ = std::to_string(lease.integer(0, 0) * 1000);
+    db_->run("SELECT set_config('idle_in_transaction_session_timeout', $1, false)", {idleLimit_});
+  });
 }
 
 void PgStore::registerWorker(const std::string& name, const std::string& program) {

@@ -157,7 +157,10 @@ class PgStore final : public Storage {
   // batches dropped (their battles are to be fought again).
   std::vector<std::int64_t> refuse(const std::string& worker, const std::string& reason);
 
-  // The worker's side.
+  // The worker's side. A worker stopped inside its transaction (SIGSTOP, a
+  // machine that hangs) would hold its batch's row past its lease: the
+  // server ends such a session after the lease.
+  void limitIdleTransactions();
   void registerWorker(const std::string& name, const std::string& program);
   std::optional<std::string> refusal(const std::string& worker);
   std::optional<ClaimedBatch> claim(const std::string& worker);
@@ -180,7 +183,8 @@ class PgStore final : public Storage {
   HillSettings settings_;
   std::int64_t rulesId_ = 0;
   std::recursive_mutex mutex_;
-  int depth_ = 0;  // transactions open
+  int depth_ = 0;          // transactions open
+  std::string idleLimit_;  // the worker's idle_in_transaction_session_timeout, when set
 };
 
 }  // namespace kelvors::hill
