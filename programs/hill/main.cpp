@@ -4,6 +4,7 @@
 //
 //   kelvors-hill serve [--data DIR] [--listen ADDR:PORT] [--jobs N] ...
 //   kelvors-hill backup FILE [--data DIR]
+#include <malloc.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -74,6 +75,9 @@ long long number(const std::string& option, const std::string& text, long long l
 }
 
 int serve(int argc, char** argv) {
+  // Each of the many threads that answer would otherwise keep a heap of its
+  // own with the pages it made; a few shared ones keep the hill small.
+  mallopt(M_ARENA_MAX, 4);
   std::string data = "hill";
   hill::ServerOptions server;
   hill::LadderOptions ladder;
