@@ -383,7 +383,7 @@ std::string leaderboardMain(const Standings& s, const PageContext& c, int pageNu
 }
 
 std::string robotMain(const Standings& s, const std::string& name, const std::vector<VersionInfo>& versions,
-                      const std::vector<BattleRow>& recent, const PageContext& c) {
+                      const std::vector<BattleRow>& recent, const PageContext& c, bool allPairings) {
   std::string out = "<h1>" + escapeHtml(name) + "</h1>";
   const int found = s.indexOf(name);
   if (found < 0) {
@@ -417,7 +417,15 @@ std::string robotMain(const Standings& s, const std::string& name, const std::ve
     out +=
         "<table class=\"pairings\"><tr><th class=\"name\">Opponent</th><th>Rating</th><th>Score %</th><th>Wins</"
         "th><th>Losses</th><th>Draws</th></tr>";
-    for (const PairingRow& p : rows) {
+    // Of many opponents, the worst and the best, unless all are asked for.
+    const std::size_t shown = allPairings ? rows.size() : std::min(rows.size(), PairingsShown);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (shown < rows.size() && k == shown / 2) {
+        out += "<tr><td colspan=\"6\"><a href=\"/robots/" + escapeUrl(r.name) + "?pairings=all\">all " +
+               std::to_string(rows.size()) + " pairings</a>";
+        k = rows.size() - shown / 2;
+      }
+      const PairingRow& p = rows[k];
       const Standing& o = s.robots[static_cast<std::size_t>(p.opponent)];
       out += "<tr><td>" + robotLink(o.name) + "<td>" + fmt("%.0f", o.rating.rating) + "<td>" + fmt("%.1f", p.score()) +
              "<td>" + std::to_string(p.wins) + "<td>" + std::to_string(p.losses) + "<td>" + std::to_string(p.draws);

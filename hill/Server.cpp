@@ -483,14 +483,15 @@ void Server::Impl::routes() {
                context(*s), false);
       return;
     }
-    std::string key = "/robots/";
+    const bool all = req.get_param_value("pairings") == "all";
+    std::string key = all ? "/robots-all/" : "/robots/";
     for (const char ch : versions.back().name) key += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
     sendCached(req, res, cached(key, s->generation, [&] {
                  std::vector<std::int64_t> ids;
                  for (const VersionInfo& v : versions) ids.push_back(v.id);
                  const auto recent = battleRows(ladder.store().recentBattles(ids, 20));
                  const PageContext c = context(*s);
-                 std::string main = robotMain(*s, versions.back().name, versions, recent, c);
+                 std::string main = robotMain(*s, versions.back().name, versions, recent, c, all);
                  std::string whole = page(versions.back().name, main, c, true);
                  return std::pair(std::move(main), std::move(whole));
                }));
