@@ -201,6 +201,8 @@ struct Server::Impl {
   json battleJson(const StoredBattle& b) {
     const auto first = ladder.version(b.first);
     const auto second = ladder.version(b.second);
+    // A version that no longer loads keeps its battles, without names.
+    if (!first || !second) return {{"id", b.id}, {"number", b.number}, {"turns", b.turns}};
     const bool odd = b.number % 2 == 1;
     json robots = json::array();
     const VersionInfo* slots[2] = {odd ? &*first : &*second, odd ? &*second : &*first};
@@ -426,6 +428,10 @@ void Server::Impl::routes() {
     }
     const auto first = ladder.version(b->first);
     const auto second = ladder.version(b->second);
+    if (!first || !second) {
+      sendError(res, 410, "a robot of this battle no longer loads");
+      return;
+    }
     const HillSettings& settings = ladder.store().settings();
     Replay replay;
     replay.seed = settings.seed;
@@ -515,6 +521,11 @@ void Server::Impl::routes() {
     }
     const auto first = ladder.version(b->first);
     const auto second = ladder.version(b->second);
+    if (!first || !second) {
+      res.status = 410;
+      sendPage(req, res, "Battle", "<h1>A robot of this battle no longer loads</h1>", context(*s), false);
+      return;
+    }
     const bool odd = b->number % 2 == 1;
     BattlePage p;
     p.id = b->id;
