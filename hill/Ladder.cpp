@@ -122,6 +122,7 @@ Ladder::Ladder(Storage& store, const LadderOptions& options) : store_(store), op
       continue;
     }
     const std::int64_t id = v.id;
+    versionsByName_[upper(v.name)].push_back(id);
     entries_.emplace(id, Entry{std::move(v), std::move(*robot)});
   }
   for (const StoredOwner& o : store_.owners()) {
@@ -269,6 +270,7 @@ UploadResult Ladder::upload(const std::string& name, const std::string& token, i
     StoredVersion stored{id, result.name, version, kind, bytes, publish, now, {}, {}, {}};
     entries_.emplace(id, Entry{std::move(stored), std::move(robot)});
     const std::string upperName = upper(result.name);
+    versionsByName_[upperName].push_back(id);
     if (const auto it = current_.find(upperName); it != current_.end()) {
       dropPairsOf(it->second);
       current_.erase(it);
@@ -330,10 +332,7 @@ std::vector<VersionInfo> Ladder::versionsOf(const std::string& name) const {
   std::vector<std::int64_t> ids;
   {
     std::lock_guard lock(mutex_);
-    const std::string u = upper(name);
-    for (const auto& [id, e] : entries_) {
-      if (upper(e.stored.name) == u) ids.push_back(id);
-    }
+    if (const auto it = versionsByName_.find(upper(name)); it != versionsByName_.end()) ids = it->second;
   }
   std::vector<VersionInfo> out;
   for (std::int64_t id : ids) {

@@ -175,10 +175,11 @@ class Ladder {
   mutable std::mutex mutex_;
   std::condition_variable work_;
   std::condition_variable idle_;
-  std::map<std::int64_t, Entry> entries_;                     // every version, by id
-  std::map<std::string, std::int64_t, std::less<>> current_;  // upper-case name to version
-  std::unordered_map<std::uint64_t, Tally> tallies_;          // pairs of current versions
-  std::deque<std::uint64_t> queue_;                           // pairs with battles to fight
+  std::map<std::int64_t, Entry> entries_;                                         // every version, by id
+  std::map<std::string, std::int64_t, std::less<>> current_;                      // upper-case name to version
+  std::map<std::string, std::vector<std::int64_t>, std::less<>> versionsByName_;  // upper-case name, in order
+  std::unordered_map<std::uint64_t, Tally> tallies_;                              // pairs of current versions
+  std::deque<std::uint64_t> queue_;                                               // pairs with battles to fight
   long long pending_ = 0;
   bool stopping_ = false;
   std::mutex uploads_;  // one upload at a time

@@ -104,15 +104,19 @@ std::string pairingStrip(const std::vector<PairingRow>& rows) {
   out += "<text x=\"" + fmt("%.0f", width + 4) + "\" y=\"" + fmt("%.0f", 4 + height / 2) + "\" fill=\"" + colour(7) +
          "\">50%</text><line x1=\"0\" y1=\"" + fmt("%.0f", 4 + height / 2) + "\" x2=\"" + fmt("%.0f", width) +
          "\" y2=\"" + fmt("%.0f", 4 + height / 2) + "\" stroke=\"" + colour(8) + "\"/>";
+  // One path a colour: better, worse, even.
+  std::string paths[3];
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const double score = rows[k].score();
     const double h = height * score / 100;
-    out += "<rect x=\"" + fmt("%.1f", bar * static_cast<double>(k)) + "\" y=\"" + fmt("%.1f", 4 + height - h) +
-           "\" width=\"" + fmt("%.1f", bar) + "\" height=\"" + fmt("%.1f", h) + "\" fill=\"" +
-           colour(score > 50   ? 10
-                  : score < 50 ? 12
-                               : 14) +
-           "\"/>";
+    paths[score > 50   ? 0
+          : score < 50 ? 1
+                       : 2] += "M" + fmt("%.1f", bar * static_cast<double>(k)) + " " + fmt("%.1f", 4 + height) + "h" +
+                               fmt("%.1f", bar) + "v" + fmt("%.1f", -h) + "h" + fmt("%.1f", -bar) + "z";
+  }
+  const int colours[3] = {10, 12, 14};
+  for (int c = 0; c < 3; ++c) {
+    if (!paths[c].empty()) out += "<path d=\"" + paths[c] + "\" fill=\"" + colour(colours[c]) + "\"/>";
   }
   return out + "</svg>";
 }
@@ -258,7 +262,8 @@ std::string hillCss() {
          "a{color:var(--lcyan)}a:visited{color:var(--lcyan)}\n"
          "table{border-collapse:collapse;margin:6px 0}th{color:var(--yellow);text-align:right;padding:2px 8px;"
          "border-bottom:1px solid var(--cyan)}\n"
-         "td{text-align:right;padding:1px 8px}td.name,th.name{text-align:left}tr:nth-child(even) "
+         "td{text-align:right;padding:1px 8px}td.name,th.name,table.pairings "
+         "td:first-child{text-align:left}tr:nth-child(even) "
          "td{background:#0000c4}\n"
          ".status{color:var(--lgreen)}.pending{color:var(--yellow)}.refused{color:var(--white);background:var(--red);"
          "padding:4px 8px;display:inline-block}\n"
@@ -378,7 +383,7 @@ std::string leaderboardMain(const Standings& s, const PageContext& c, int pageNu
 }
 
 std::string robotMain(const Standings& s, const std::string& name, const std::vector<VersionInfo>& versions,
-                      const std::vector<BattleRow>& recent, const PageContext& c) {
+                      const std::vector<BattleRow>& recent, const PageContext& c, bool allPairings) {
   std::string out = "<h1>" + escapeHtml(name) + "</h1>";
   const int found = s.indexOf(name);
   if (found < 0) {
@@ -405,15 +410,25 @@ std::string robotMain(const Standings& s, const std::string& name, const std::ve
       out += "</table>";
     }
     out += "<h2>Pairings</h2>" + pairingChart(s, rows);
+    out += "<form method=\"get\" action=\"/compare\"><input type=\"hidden\" name=\"a\" value=\"" + escapeHtml(r.name) +
+           "\"><label for=\"b\">Side by side with</label><input id=\"b\" name=\"b\" maxlength=\"8\"> <button "
+           "type=\"submit\">Compare</button></form>";
+    // A row an opponent, and a robot may have a thousand: kept lean.
     out +=
         "<table class=\"pairings\"><tr><th class=\"name\">Opponent</th><th>Rating</th><th>Score %</th><th>Wins</"
-        "th><th>Losses</th><th>Draws</th><th></th></tr>";
-    for (const PairingRow& p : rows) {
+        "th><th>Losses</th><th>Draws</th></tr>";
+    // Of many opponents, the worst and the best, unless all are asked for.
+    const std::size_t shown = allPairings ? rows.size() : std::min(rows.size(), PairingsShown);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (shown < rows.size() && k == shown / 2) {
+        out += "<tr><td colspan=\"6\"><a href=\"/robots/" + escapeUrl(r.name) + "?pairings=all\">all " +
+               std::to_string(rows.size()) + " pairings</a>";
+        k = rows.size() - shown / 2;
+      }
+      const PairingRow& p = rows[k];
       const Standing& o = s.robots[static_cast<std::size_t>(p.opponent)];
-      out += "<tr><td class=\"name\">" + robotLink(o.name) + "</td><td>" + fmt("%.0f", o.rating.rating) + "</td><td>" +
-             fmt("%.1f", p.score()) + "</td><td>" + std::to_string(p.wins) + "</td><td>" + std::to_string(p.losses) +
-             "</td><td>" + std::to_string(p.draws) + "</td><td><a href=\"/compare?a=" + escapeUrl(r.name) +
-             "&amp;b=" + escapeUrl(o.name) + "\">compare</a></td></tr>";
+      out += "<tr><td>" + robotLink(o.name) + "<td>" + fmt("%.0f", o.rating.rating) + "<td>" + fmt("%.1f", p.score()) +
+             "<td>" + std::to_string(p.wins) + "<td>" + std::to_string(p.losses) + "<td>" + std::to_string(p.draws);
     }
     out += "</table>";
   }

@@ -42,8 +42,11 @@ struct BattleRow {
   std::uint32_t turns = 0;
 };
 
+// A robot's page; of more than PairingsShown opponents the table shows the
+// worst and the best half of that, unless `allPairings`.
+inline constexpr std::size_t PairingsShown = 100;
 std::string robotMain(const Standings& standings, const std::string& name, const std::vector<VersionInfo>& versions,
-                      const std::vector<BattleRow>& recent, const PageContext& context);
+                      const std::vector<BattleRow>& recent, const PageContext& context, bool allPairings = false);
 std::string compareMain(const Standings& standings, const std::string& a, const std::string& b);
 
 struct BattlePage {

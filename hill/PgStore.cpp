@@ -528,24 +528,18 @@ std::vector<DoneBatch> PgStore::doneBatches(int limit) {
 }
 
 std::vector<StoredBattle> PgStore::battlesOf(const std::vector<BatchItem>& items) {
-  // The whole batch in one statement, in the order of its items.
-  std::string first = "{", second = "{", from = "{", to = "{";
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    const char* sep = k ? "," : "";
-    first += sep + std::to_string(items[k].first);
-    second += sep + std::to_string(items[k].second);
-    from += sep + std::to_string(items[k].from);
-    to += sep + std::to_string(items[k].to);
-  }
-  for (std::string* a : {&first, &second, &from, &to}) *a += "}";
+  // One lookup of the battles' key a pair: one statement joining the whole
+  // batch was planned as a scan of the table while its statistics still
+  // said it was empty.
   return locked([&] {
-    PgResult r = db_->run(
-        "SELECT b.id, b.first, b.second, b.number, b.winner, b.turns FROM unnest($2::bigint[], $3::bigint[], "
-        "$4::int[], $5::int[]) WITH ORDINALITY AS u(f, s, lo, hi, o) JOIN battles b ON b.first = u.f AND b.second = "
-        "u.s AND b.number BETWEEN u.lo AND u.hi AND b.rules = $1 ORDER BY u.o, b.number",
-        {rulesId_, first, second, from, to});
     std::vector<StoredBattle> out;
-    for (int k = 0; k < r.rows(); ++k) out.push_back(battleRow(r, k));
+    for (const BatchItem& i : items) {
+      PgResult r = db_->run(
+          "SELECT id, first, second, number, winner, turns FROM battles WHERE first = $2 AND second = $3 AND number "
+          "BETWEEN $4 AND $5 AND rules = $1 ORDER BY number",
+          {rulesId_, i.first, i.second, i.from, i.to});
+      for (int k = 0; k < r.rows(); ++k) out.push_back(battleRow(r, k));
+    }
     return out;
   });
 }

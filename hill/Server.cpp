@@ -1,6 +1,8 @@
 #include "hill/Server.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <nlohmann/json.hpp>
 
@@ -105,10 +107,37 @@ struct Server::Impl {
   UploadLimit limit;
   int listenSocket = -1;
 
-  // The leaderboard made once for each state of the standings.
+  // Pages made once for each state of the standings: the leaderboard and
+  // the robots' pages asked for, shared by the threads that answer.
+  struct Cached {
+    std::shared_ptr<const std::string> main, whole;
+  };
   std::mutex cacheMutex;
-  std::uint64_t cachedGeneration = 0;
-  std::string cachedMain, cachedPage;
+  std::uint64_t cacheGeneration = 0;
+  std::map<std::string, Cached> cache;
+
+  template <class Make>
+  Cached cached(const std::string& key, std::uint64_t generation, const Make& make) {
+    {
+      std::lock_guard lock(cacheMutex);
+      if (generation > cacheGeneration) {
+        cache.clear();
+        cacheGeneration = generation;
+      }
+      if (const auto it = cache.find(key); it != cache.end() && generation == cacheGeneration) return it->second;
+    }
+    // Made outside the lock, which is only ever held for a look-up.
+    auto [main, whole] = make();
+    Cached made{std::make_shared<const std::string>(std::move(main)),
+                std::make_shared<const std::string>(std::move(whole))};
+    std::lock_guard lock(cacheMutex);
+    if (generation == cacheGeneration && cache.size() < 512) cache.emplace(key, made);
+    return made;
+  }
+
+  void sendCached(const httplib::Request& req, httplib::Response& res, const Cached& c) {
+    res.set_content(req.get_header_value("X-Hill-Part") == "main" ? *c.main : *c.whole, "text/html; charset=utf-8");
+  }
 
   Impl(Ladder& l, const ServerOptions& o) : ladder(l), options(o), limit(o.uploadsPerMinute) {}
 
@@ -172,6 +201,8 @@ struct Server::Impl {
   json battleJson(const StoredBattle& b) {
     const auto first = ladder.version(b.first);
     const auto second = ladder.version(b.second);
+    // A version that no longer loads keeps its battles, without names.
+    if (!first || !second) return {{"id", b.id}, {"number", b.number}, {"turns", b.turns}};
     const bool odd = b.number % 2 == 1;
     json robots = json::array();
     const VersionInfo* slots[2] = {odd ? &*first : &*second, odd ? &*second : &*first};
@@ -397,6 +428,10 @@ void Server::Impl::routes() {
     }
     const auto first = ladder.version(b->first);
     const auto second = ladder.version(b->second);
+    if (!first || !second) {
+      sendError(res, 410, "a robot of this battle no longer loads");
+      return;
+    }
     const HillSettings& settings = ladder.store().settings();
     Replay replay;
     replay.seed = settings.seed;
@@ -436,15 +471,12 @@ void Server::Impl::routes() {
       sendPage(req, res, "Leaderboard", leaderboardMain(*s, c, n && *n < 1000000 ? static_cast<int>(*n) : 1), c, true);
       return;
     }
-    std::lock_guard lock(cacheMutex);
-    if (cachedGeneration != s->generation || cachedPage.empty()) {
-      const PageContext c = context(*s);
-      cachedMain = leaderboardMain(*s, c);
-      cachedPage = page("Leaderboard", cachedMain, c, true);
-      cachedGeneration = s->generation;
-    }
-    res.set_content(req.get_header_value("X-Hill-Part") == "main" ? cachedMain : cachedPage,
-                    "text/html; charset=utf-8");
+    sendCached(req, res, cached("/", s->generation, [&] {
+                 const PageContext c = context(*s);
+                 std::string main = leaderboardMain(*s, c);
+                 std::string whole = page("Leaderboard", main, c, true);
+                 return std::pair(std::move(main), std::move(whole));
+               }));
   });
 
   http.Get(R"(/robots/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -457,11 +489,18 @@ void Server::Impl::routes() {
                context(*s), false);
       return;
     }
-    std::vector<std::int64_t> ids;
-    for (const VersionInfo& v : versions) ids.push_back(v.id);
-    const auto recent = battleRows(ladder.store().recentBattles(ids, 20));
-    const PageContext c = context(*s);
-    sendPage(req, res, versions.back().name, robotMain(*s, versions.back().name, versions, recent, c), c, true);
+    const bool all = req.get_param_value("pairings") == "all";
+    std::string key = all ? "/robots-all/" : "/robots/";
+    for (const char ch : versions.back().name) key += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+    sendCached(req, res, cached(key, s->generation, [&] {
+                 std::vector<std::int64_t> ids;
+                 for (const VersionInfo& v : versions) ids.push_back(v.id);
+                 const auto recent = battleRows(ladder.store().recentBattles(ids, 20));
+                 const PageContext c = context(*s);
+                 std::string main = robotMain(*s, versions.back().name, versions, recent, c, all);
+                 std::string whole = page(versions.back().name, main, c, true);
+                 return std::pair(std::move(main), std::move(whole));
+               }));
   });
 
   http.Get("/compare", [this](const httplib::Request& req, httplib::Response& res) {
@@ -482,6 +521,11 @@ void Server::Impl::routes() {
     }
     const auto first = ladder.version(b->first);
     const auto second = ladder.version(b->second);
+    if (!first || !second) {
+      res.status = 410;
+      sendPage(req, res, "Battle", "<h1>A robot of this battle no longer loads</h1>", context(*s), false);
+      return;
+    }
     const bool odd = b->number % 2 == 1;
     BattlePage p;
     p.id = b->id;
@@ -547,6 +591,7 @@ Server::Server(Ladder& ladder, const ServerOptions& options) : impl_(std::make_u
   http.set_read_timeout(options.timeoutSeconds, 0);
   http.set_write_timeout(options.timeoutSeconds, 0);
   http.set_keep_alive_timeout(5);
+  http.set_tcp_nodelay(true);
   http.set_keep_alive_max_count(1000);
   const int threads = std::max(options.threads, 4);
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
@@ -554,6 +599,9 @@ Server::Server(Ladder& ladder, const ServerOptions& options) : impl_(std::make_u
   http.set_socket_options([impl](int sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    // An answer goes out in two writes, its head and its body: without this
+    // the body waits for the client's delayed acknowledgement (40 ms).
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     impl->listenSocket = sock;
   });
   impl_->routes();

@@ -73,7 +73,7 @@ curl -s -X PUT -H 'Content-Type: text/plain' --data-binary "@$work/robots/$last.
   "http://127.0.0.1:$port/api/robots/$last" | sed 's/.*"token":"\([0-9a-f]*\)".*/\1/' > "$work/last-token"
 while [ "$(pending)" != 0 ]; do sleep 0.05; done
 curl -s -o /dev/null "http://127.0.0.1:$port/api/robots"
-echo "A new robot's $((robots * 20)) battles and the new standings: $(echo "$(date +%s.%N) - $t0" | bc) s"
+echo "A new robot's $(( $(curl -s "http://127.0.0.1:$port/api/status" | sed 's/.*"robots":\([0-9]*\).*/\1/') * 20 - 20)) battles and the new standings: $(echo "$(date +%s.%N) - $t0" | bc) s"
 
 for path in / /robots/H00500 /api/robots; do
   echo "wrk -t4 -c100 -d10s --latency http://127.0.0.1:$port$path"

@@ -7,6 +7,7 @@
 //   kelvors-hill migrate (--db URI | --data DIR)
 //   kelvors-hill work --db URI [--jobs N]
 //   kelvors-hill status --db URI
+#include <malloc.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -95,6 +96,9 @@ long long number(const std::string& option, const std::string& text, long long l
 }
 
 int serve(int argc, char** argv) {
+  // Each of the many threads that answer would otherwise keep a heap of its
+  // own with the pages it made; a few shared ones keep the hill small.
+  mallopt(M_ARENA_MAX, 4);
   std::string data = "hill";
   std::string uri;
   bool workers = false;

@@ -214,6 +214,24 @@ TEST(HillApi, HostileUploadsAreBoundedCheckedAndEscaped) {
   EXPECT_EQ(hill.get("/api/status")["robots"], 3);
 }
 
+// A hill with too many battles waiting refuses uploads until it has
+// fought them.
+TEST(HillApi, AFullHillAnswers503) {
+  const fs::path folder = scratch("api-full");
+  HillProcess hill(folder / "hill", {"--seed", "1", "--jobs", "1", "--battles", "20", "--max-pending", "30"});
+  ASSERT_EQ(hill.put("hunter", sampleSource("hunter"))->status, 201);
+  ASSERT_EQ(hill.put("rammer", sampleSource("rammer"))->status, 201);
+  // A third robot would bring 40 battles, more than may wait.
+  auto full = hill.put("sniper", sampleSource("sniper"));
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->status, 503) << full->body;
+  EXPECT_FALSE(full->get_header_value("Retry-After").empty());
+  // Nothing of it stays: not the robot, not its name.
+  const json robots = hill.settled();
+  EXPECT_EQ(robots["robots"].size(), 2u);
+  EXPECT_EQ(hill.client().Get("/robots/sniper")->status, 404);
+}
+
 // kelvors-robot submit: the token of a new name kept in the player's data
 // folder, readable by the player alone, and used for the next version.
 TEST(HillApi, SubmitKeepsTheTokenForTheNextVersion) {
