@@ -36,7 +36,7 @@ int runWorker(const WorkerOptions& options, const std::atomic<bool>& stop) {
   PgStore db(options.uri, PgStore::Existing{});
   const HillSettings settings = db.settings();
   db.limitIdleTransactions();
-  db.registerWorker(name, "kelvors-hill " + std::string(versionText()));
+  db.registerWorker(name, std::string(versionText()));
   std::printf("Worker %s fighting the battles of %s with %d threads\n", name.c_str(), redactedUri(options.uri).c_str(),
               options.jobs);
   std::fflush(stdout);

@@ -6,6 +6,9 @@
 # against 200, and the CPU PostgreSQL itself spent a batch.
 #
 #   tools/hill-workers-bench.sh BUILD_DIR [ROBOTS] [BATTLES]
+#
+# KELVORS_BENCH_ROBOTS=FOLDER takes the robot sources there (data/robots,
+# say) instead of generated ones; ROBOTS is then their number.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="$(realpath "${1:?usage: tools/hill-workers-bench.sh BUILD_DIR [ROBOTS] [BATTLES]}")"
@@ -17,7 +20,13 @@ fi
 work="$build/hill-workers-bench"
 rm -rf "$work"
 mkdir -p "$work"
-"$build/game/kelvors-robotgen" --hill 7 "$work/robots" "$robots" >/dev/null
+if [ -n "${KELVORS_BENCH_ROBOTS:-}" ]; then
+  mkdir -p "$work/robots"
+  cp "$KELVORS_BENCH_ROBOTS"/*.txt "$work/robots/"
+  robots=$(ls "$work/robots" | wc -l)
+else
+  "$build/game/kelvors-robotgen" --hill 7 "$work/robots" "$robots" >/dev/null
+fi
 root=()
 [ "$(id -u)" -eq 0 ] && root=(--allow-root)
 pids=()
@@ -38,7 +47,7 @@ bench() {
   psql -q -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS $name" -c "CREATE DATABASE $name" postgres
   local uri="postgresql:///$name"
   rm -f "$work/port"
-  "$build/game/kelvors-hill" serve --db "$uri" --workers --batch "$batch" --listen 127.0.0.1:0 \
+  "$build/game/kelvors-hill" serve --db "$uri" --verify "${KELVORS_BENCH_VERIFY:-2}" --workers --batch "$batch" --listen 127.0.0.1:0 \
     --port-file "$work/port" --seed 1 --battles "$per" --jobs 1 --uploads-per-minute 0 --bootstrap 0 \
     --max-pending 1000000000 "${root[@]}" >>"$work/$name.log" 2>&1 &
   local server=$!
@@ -74,7 +83,9 @@ bench() {
   batches=$(psql -tA -c "SELECT COUNT(*) FROM batches" "$name")
   local turns
   turns=$(psql -tA -c "SELECT ROUND(AVG(turns)) FROM battles" "$name")
-  echo "$name: $workers workers, $fought battles in $batches batches (on average $turns turns a battle): $(echo "$t1 - $t0" | bc) s," \
+  local size
+  size=$(psql -tA -c "SELECT pg_total_relation_size('battles') / COUNT(*) FROM battles" "$name")
+  echo "$name: $workers workers, $fought battles in $batches batches (on average $turns turns, $size bytes stored a battle): $(echo "$t1 - $t0" | bc) s," \
     "$(echo "$fought / ($t1 - $t0)" | bc) battles/s; CPU: PostgreSQL $(echo "$c1 - $c0" | bc) s," \
     "the hill $(echo "$s1 - $s0" | bc) s"
 }
