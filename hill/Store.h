@@ -40,6 +40,16 @@ struct StoredVersion {
   std::optional<double> rating, low, high;  // when its standings were last complete
 };
 
+// A battle of five: its robots' versions in slot order, its number in the
+// draw, and how each placed ("1,3,2,...") and whether each won ("0,1,...").
+struct StoredGroup {
+  std::string members;
+  int number = 0;
+  std::string placings;
+  std::string won;
+  std::uint32_t turns = 0;
+};
+
 struct StoredOwner {
   std::string name;
   std::string tokenHash;
@@ -112,6 +122,9 @@ class Store {
   // Every battle of these rules with number <= `upTo`, with no id.
   void eachBattle(int upTo, const std::function<void(const StoredBattle&)>& seen);
   std::optional<StoredBattle> battle(std::int64_t id);
+  // Inside a transaction: a battle of five unless it is there already.
+  void addGroup(const StoredGroup& group);
+  void eachGroup(const std::function<void(const StoredGroup&)>& seen);
   std::vector<StoredBattle> recentBattles(const std::vector<std::int64_t>& versions, int limit);
   std::int64_t battleCount();
 
@@ -127,7 +140,7 @@ class Store {
   std::int64_t added_ = 0;    // by the transaction under way
   std::recursive_mutex mutex_;
   std::unique_ptr<Statement> begin_, commit_, rollback_, ownerGet_, ownerAdd_, ownerSet_, versionAdd_, versionMax_,
-      retire_, rating_, battleAdd_, battleGet_, battleCount_;
+      retire_, rating_, battleAdd_, battleGet_, battleCount_, groupAdd_;
 };
 
 }  // namespace kelvors::hill
