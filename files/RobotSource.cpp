@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextQuote.h"
+
 namespace kelvors {
 
 namespace {
@@ -96,7 +98,7 @@ bool readPart(std::string_view key, std::string_view value, std::size_t i, std::
     source.data.*Fields[f].field = *number;
     return true;
   }
-  return fail(error, i, "unknown entry \"" + std::string(key) + "\"");
+  return fail(error, i, "unknown entry " + quoteStart(key));
 }
 
 // The lines before "program:"; gives the index of the first program line,
@@ -112,7 +114,7 @@ std::optional<std::size_t> readHead(const std::vector<std::string_view>& lines, 
     if (line.empty() || line.front() == '#') continue;
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) {
-      fail(error, i, "expected \"name: value\" or \"program:\", found \"" + std::string(line) + "\"");
+      fail(error, i, "expected \"name: value\" or \"program:\", found " + quoteStart(line));
       return std::nullopt;
     }
     const std::string key = lowerCase(trimBlanks(line.substr(0, colon)));

@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Fonts.h"
 #include "platform/Keyboard.h"
+#include "platform/TextQuote.h"
 
 namespace kelvors {
 
@@ -74,7 +75,7 @@ std::string_view trim(std::string_view s) {
 }
 
 std::string lineError(int line, std::string_view what, std::string_view text) {
-  return "key script line " + std::to_string(line) + ": " + std::string(what) + ": \"" + std::string(text) + "\"";
+  return "key script line " + std::to_string(line) + ": " + std::string(what) + ": " + quoteStart(text);
 }
 
 }  // namespace

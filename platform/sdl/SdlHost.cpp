@@ -136,6 +136,8 @@ SdlHost::SdlHost(const HostOptions& options, std::optional<KeyScript> script)
       seed_(options.seed.value_or(seedFromClock())),
       startMs_(monotonicMs()),
       videoTiming_(options.videoBytesPerSecond) {
+  // A save the last game could not finish leaves its temporary file.
+  files_.removeStaleTemporaries();
   recorder_ = openSoundRecording(options);
   console_.setBell([this] {
     const std::uint64_t t = monotonicUs();

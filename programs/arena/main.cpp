@@ -7,9 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +24,7 @@
 #include "match/League.h"
 #include "match/LeagueReport.h"
 #include "match/Progress.h"
-#include "platform/DirectoryFileSystem.h"
+#include "platform/HostFiles.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ const std::vector<Option>& options() {
       {"-h", false, [](Request& r, const std::string&) { r.help = true; }},
       {"--battles", true,
        [](Request& r, const std::string& v) {
-         r.options.battles = static_cast<int>(count("--battles", v, 1, 100000000));
+         r.options.battles = static_cast<int>(count("--battles", v, 1, ReplayMaxBattles));
          r.battlesGiven = true;
        }},
       {"--seed", true,
@@ -123,7 +123,7 @@ const std::vector<Option>& options() {
        }},
       {"--max-turns", true,
        [](Request& r, const std::string& v) {
-         r.options.maxTurns = static_cast<std::uint32_t>(count("--max-turns", v, 1, 100000000));
+         r.options.maxTurns = static_cast<std::uint32_t>(count("--max-turns", v, 1, ReplayMaxTurns));
        }},
       {"--barriers", true,
        [](Request& r, const std::string& v) { r.options.barriers = static_cast<int>(count("--barriers", v, 0, 255)); }},
@@ -197,8 +197,34 @@ Request parseCommandLine(int argc, char** argv) {
   return request;
 }
 
+bool robotExtension(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".kel" || extension == ".txt";
+}
+
+// Why an entry of a folder named like a robot cannot be one, or nothing.
+std::optional<std::string> unusableEntry(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status own = fs::symlink_status(path, ec);
+  if (ec) return "cannot be looked at";
+  const fs::file_status target = fs::status(path, ec);
+  if (fs::is_symlink(own) && (ec || !fs::exists(target))) {
+    return ec && ec != std::errc::no_such_file_or_directory ? "a link that leads nowhere (a loop)"
+                                                            : "a link to nothing";
+  }
+  if (ec) return "cannot be looked at";
+  if (!fs::is_regular_file(target)) return "not a file";
+  if (::access(path.c_str(), R_OK) != 0) return "cannot be read";
+  return std::nullopt;
+}
+
 // A league's robots: the files named, and the robot files and sources of
-// each folder named, in the order of their names.
+// each folder named, in the order of their names. An entry of a folder that
+// cannot be a robot (a link to nothing, a loop, a file that cannot be read)
+// is named in a warning and left out.
 std::vector<std::string> leaguePaths(const std::vector<std::string>& names) {
   namespace fs = std::filesystem;
   std::vector<std::string> paths;
@@ -209,14 +235,20 @@ std::vector<std::string> leaguePaths(const std::vector<std::string>& names) {
       continue;
     }
     std::vector<std::string> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(name, ec)) {
-      if (!entry.is_regular_file(ec)) continue;
-      std::string extension = entry.path().extension().string();
-      std::transform(extension.begin(), extension.end(), extension.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-      if (extension == ".kel" || extension == ".txt") found.push_back(entry.path().string());
+    std::vector<std::string> skipped;
+    fs::directory_iterator it(name, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+      const fs::path path = it->path();
+      if (!robotExtension(path)) continue;
+      if (const std::optional<std::string> why = unusableEntry(path)) {
+        skipped.push_back(path.string() + ": " + *why);
+        continue;
+      }
+      found.push_back(path.string());
     }
     if (ec) throw Failure{name + ": cannot read the folder"};
+    std::sort(skipped.begin(), skipped.end());
+    for (const std::string& s : skipped) std::cerr << "kelvors-arena: warning: " << s << ", left out\n";
     if (found.empty()) throw Failure{name + ": no robot files (.KEL) or sources (.txt) in the folder"};
     std::sort(found.begin(), found.end());
     paths.insert(paths.end(), found.begin(), found.end());
@@ -231,24 +263,18 @@ Robot load(const std::string& name) {
   return std::move(*robot);
 }
 
-// Writes `text` to `path` whole: a temporary file beside it replaces it
-// only once everything is written.
-void writeWhole(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) throw Failure{path + ": cannot write the report"};
-    out << text;
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      throw Failure{path + ": writing the report failed"};
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    throw Failure{path + ": cannot write the report"};
-  }
+// An output named on the command line, opened before the first battle so
+// that a run is never fought for a file that cannot be written.
+OutputFile openOutput(const std::string& path) {
+  std::string error;
+  std::optional<OutputFile> out = OutputFile::open(path, error);
+  if (!out) throw Failure{error};
+  return std::move(*out);
+}
+
+void finishOutput(OutputFile& out, std::string_view text, std::string_view what) {
+  if (!out.write(text) || !out.commit())
+    throw Failure{out.path().string() + ": writing the " + std::string(what) + " failed"};
 }
 
 int runLeague(const Request& request) {
@@ -262,6 +288,8 @@ int runLeague(const Request& request) {
     entrants.push_back({load(path), {}});
     robotNames.push_back(entrants.back().robot.name);
   }
+  std::optional<OutputFile> html;
+  if (!request.htmlPath.empty()) html = openOutput(request.htmlPath);
   const std::vector<std::string> labels = match::leagueLabels(robotNames, paths);
   for (std::size_t i = 0; i < entrants.size(); ++i) entrants[i].label = labels[i];
 
@@ -288,26 +316,21 @@ int runLeague(const Request& request) {
   const match::LeagueResult result =
       match::runLeague(entrants, options, progress ? std::function<void(long long)>(counted) : nullptr);
   if (progress) std::cerr << progress->finish() << std::flush;
-  if (!request.htmlPath.empty()) writeWhole(request.htmlPath, match::leagueReportHtml(result));
+  if (html) finishOutput(*html, match::leagueReportHtml(result), "report");
   std::cout << (request.json ? match::formatLeagueJson(result) : match::formatLeagueTable(result));
   std::cout.flush();
   return std::cout ? 0 : 1;
 }
 
-// The replay of the run: the robots' files as they were read, the settings
-// and each battle's seed and result.
-void writeReplay(const std::string& path, const std::vector<std::string>& names, const match::ArenaOptions& options,
-                 const match::ArenaResult& result) {
+// The replay of the run: the robots' bytes as they were read for the
+// battles, the settings and each battle's seed and result.
+std::string replayText(const std::vector<NamedRobot>& named, const match::ArenaOptions& options,
+                       const match::ArenaResult& result) {
   Replay replay;
   replay.seed = options.seed;
   replay.maxTurns = options.maxTurns;
   replay.barriers = options.barriers;
-  for (const std::string& name : names) {
-    std::string error;
-    std::optional<NamedRobot> named = readNamedRobot(name, error);
-    if (!named) throw Failure{error};
-    replay.robots.push_back({named->name, named->kind, false, std::move(named->bytes), 0, 0});
-  }
+  for (const NamedRobot& robot : named) replay.robots.push_back({robot.name, robot.kind, false, robot.bytes, 0, 0});
   for (int battle = 1; battle <= result.battles; ++battle) {
     const match::BattleSummary& summary = result.summaries[static_cast<std::size_t>(battle - 1)];
     ReplayBattle b;
@@ -318,7 +341,7 @@ void writeReplay(const std::string& path, const std::vector<std::string>& names,
     b.turns = summary.turns;
     replay.battles.push_back(std::move(b));
   }
-  if (!writeFileAtomic(path, formatReplay(replay))) throw Failure{path + ": cannot write the replay"};
+  return formatReplay(replay);
 }
 
 int runBattles(const Request& request) {
@@ -326,15 +349,31 @@ int runBattles(const Request& request) {
   if (request.names.empty()) throw Failure{"no robot given (see --help)"};
   if (request.names.size() > static_cast<std::size_t>(RosterSize)) throw Failure{"at most five robots can fight"};
 
+  // Each robot read once: the replay keeps the bytes that fought, even if
+  // a file changes while the battles run.
+  std::vector<NamedRobot> named;
   std::vector<Robot> robots;
-  for (const std::string& name : request.names) robots.push_back(load(name));
+  for (const std::string& name : request.names) {
+    std::string error;
+    std::optional<NamedRobot> read = readNamedRobot(name, error);
+    if (!read) throw Failure{error};
+    std::optional<Robot> robot = robotFromBytes(read->kind, read->bytes, read->name, error);
+    if (!robot) throw Failure{name + ": " + error};
+    robots.push_back(std::move(*robot));
+    named.push_back(std::move(*read));
+  }
 
-  std::ofstream logFile;
+  std::optional<OutputFile> logFile;
+  std::optional<OutputFileBuffer> logBuffer;
+  std::optional<std::ostream> logStream;
   if (!request.logPath.empty()) {
-    logFile.open(request.logPath, std::ios::binary | std::ios::trunc);
-    if (!logFile) throw Failure{request.logPath + ": cannot write the log"};
+    logFile = openOutput(request.logPath);
+    logBuffer.emplace(*logFile);
+    logStream.emplace(&*logBuffer);
     options.log = true;
   }
+  std::optional<OutputFile> recordFile;
+  if (!request.recordPath.empty()) recordFile = openOutput(request.recordPath);
 
   // A progress line only for a person watching: on a terminal, and not
   // when the results are meant for a program.
@@ -346,14 +385,14 @@ int runBattles(const Request& request) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     if (const std::string text = progress->update(done, elapsed); !text.empty()) std::cerr << text << std::flush;
   };
-  const match::ArenaResult result = match::runArena(robots, options, options.log ? &logFile : nullptr,
+  const match::ArenaResult result = match::runArena(robots, options, options.log ? &*logStream : nullptr,
                                                     progress ? std::function<void(int)>(counted) : nullptr);
   if (progress) std::cerr << progress->finish() << std::flush;
-  if (options.log) {
-    logFile.flush();
-    if (!logFile) throw Failure{request.logPath + ": writing the log failed"};
+  if (logFile) {
+    logStream->flush();
+    if (!*logStream || !logFile->commit()) throw Failure{request.logPath + ": writing the log failed"};
   }
-  if (!request.recordPath.empty()) writeReplay(request.recordPath, request.names, options, result);
+  if (recordFile) finishOutput(*recordFile, replayText(named, options, result), "replay");
   std::cout << (request.json ? match::formatJson(result) : match::formatTable(result));
   std::cout.flush();
   return std::cout ? 0 : 1;
@@ -377,6 +416,9 @@ int main(int argc, char** argv) {
     return run(argc, argv);
   } catch (const Failure& failure) {
     std::cerr << "kelvors-arena: " << failure.message << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kelvors-arena: out of memory\n";
     return 1;
   } catch (const std::exception& error) {
     std::cerr << "kelvors-arena: " << error.what() << "\n";
