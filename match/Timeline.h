@@ -67,7 +67,7 @@ class Timeline {
  public:
   // The most copies kept; past them every other one is dropped and copies
   // are kept half as often.
-  static constexpr std::size_t MaxCopies = 256;
+  static constexpr std::size_t MaxCopies = 512;
   // The lines of each robot kept, its last ones before the position.
   static constexpr std::size_t RecentRuns = 8;
 
