@@ -264,15 +264,23 @@ void OutputFile::discard() {
 }
 
 std::optional<std::string> outputProblem(const fs::path& path) {
-  std::string error;
-  std::optional<OutputFile> out = OutputFile::open(path, error, 0);
-  if (!out) {
-    // A pipe nobody reads yet may have a reader by the time it is written.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) return std::nullopt;
-    return error;
+  bool keepMode = false;
+  unsigned mode = 0;
+  std::string why;
+  switch (standing(path, why, keepMode, mode)) {
+    case Standing::Refused:
+      return path.string() + ": " + why + ", cannot be written";
+    case Standing::Straight:
+      // Not opened: a pipe's reader would take the open for the end of
+      // the text.
+      return std::nullopt;
+    case Standing::Replace:
+      break;
   }
-  return std::nullopt;  // dropped unwritten: a new file is not made, a device not touched
+  // A file can be made in its folder: made, and dropped unwritten.
+  std::string error;
+  if (!OutputFile::open(path, error)) return error;
+  return std::nullopt;
 }
 
 bool writeOutputFile(const fs::path& path, std::string_view content, std::string& error) {
