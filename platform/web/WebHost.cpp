@@ -46,7 +46,7 @@ EM_JS(void, kelvorsExited, (int code), { Module.kelvorsPage.exited(code); });
 
 // The program's end in the page: it stays where it is for ever, so that no
 // unwinding of the runtime (an ExitStatus thrown) reaches the page.
-EM_ASYNC_JS(void, kelvorsHalt, (), { await new Promise(() => {}); });
+EM_ASYNC_JS(void, kelvorsHalt, (), { await new Promise(() = > {}); });
 
 namespace kelvors {
 

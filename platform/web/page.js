@@ -222,10 +222,10 @@
     const stored = taken.length === 0 || await persist();
     if (!stored) {
       // The browser would not keep them: the folder holds only what it does.
-      for (const [name, old] of before) {
+      before.forEach((old, name) => {
         if (old) FS.writeFile(Folder + '/' + name, old);
         else FS.unlink(Folder + '/' + name);
-      }
+      });
       listFiles();
     }
     let text = '';

@@ -299,7 +299,7 @@ await check('a command line the game refuses rejects ready with its message, and
   const refused = await browser.newPage();
   const errors = [];
   refused.on('pageerror', (e) => errors.push(e.message));
-  await refused.goto(site + '?args=NOSUCH');
+  await refused.goto(site + '?args=/B%20NOSUCH');
   const outcome = await refused.evaluate(() =>
     window.kelvors.ready.then(() => 'resolved', (e) => 'rejected: ' + e.message));
   expect(outcome.startsWith('rejected: ') && outcome.includes('NOSUCH Not Found!'), outcome);
