@@ -47,7 +47,11 @@ fs::path temporaryName(const fs::path& path) {
     std::uint32_t bits = random();
     for (int d = 0; d < 8; ++d, bits >>= 4) tag += Hex[bits & 15];
   }
-  return path.parent_path() / ("." + path.filename().string() + ".out-" + tag);
+  std::string name(1, '.');
+  name += path.filename().string();
+  name += ".out-";
+  name += tag;
+  return path.parent_path() / name;
 }
 
 // What stands at an output's path, and so how it is written.
