@@ -60,6 +60,9 @@ class OutputFile {
 
   bool good() const { return good_; }
   const std::filesystem::path& path() const { return path_; }
+  // The file the text goes to until the commit; empty when it is written
+  // straight.
+  const std::filesystem::path& temporary() const { return temporary_; }
 
  private:
   std::filesystem::path path_;

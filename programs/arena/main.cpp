@@ -2,9 +2,11 @@
 // game's own rules, and the results are counted per robot; or a league of
 // any number of robots fights every pair and rates them.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -265,12 +267,35 @@ Robot load(const std::string& name) {
   return std::move(*robot);
 }
 
+// The temporary files of the outputs, removed when the run is stopped
+// (Ctrl-C, a kill): kept as plain strings a signal handler may read.
+constexpr int MaxOutputs = 3;
+std::array<std::array<char, 4096>, MaxOutputs> pendingOutputs{};
+volatile std::sig_atomic_t pendingCount = 0;
+
+extern "C" void removePendingOutputs(int signal) {
+  for (int i = 0; i < pendingCount; ++i) {
+    if (pendingOutputs[static_cast<std::size_t>(i)][0] != '\0')
+      ::unlink(pendingOutputs[static_cast<std::size_t>(i)].data());
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
 // An output named on the command line, opened before the first battle so
 // that a run is never fought for a file that cannot be written.
 OutputFile openOutput(const std::string& path) {
   std::string error;
   std::optional<OutputFile> out = OutputFile::open(path, error);
   if (!out) throw Failure{error};
+  const std::string temporary = out->temporary().string();
+  if (!temporary.empty() && pendingCount < MaxOutputs && temporary.size() < pendingOutputs[0].size()) {
+    auto& slot = pendingOutputs[static_cast<std::size_t>(pendingCount)];
+    std::copy(temporary.begin(), temporary.end(), slot.begin());
+    slot[temporary.size()] = '\0';
+    pendingCount = pendingCount + 1;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, removePendingOutputs);
+  }
   return std::move(*out);
 }
 

@@ -44,6 +44,14 @@ endforeach()
 run(1 "${ARENA}" --league --html folder --battles 1000000 --max-turns 1000000 idle.txt idle2.txt)
 expect_text("${last_err}" "folder: a folder, cannot be written")
 
+# A run stopped while it fights leaves no temporary file of its outputs.
+string(JOIN " " forever_words ${forever})
+run(0 sh -c "\"${ARENA}\" ${forever_words} --record stopped.rpl --log stopped.log > /dev/null 2>&1 & p=$!; sleep 1; kill $p; wait $p; exit 0")
+file(GLOB left LIST_DIRECTORIES true "${WORK_DIR}/.*out-*" "${WORK_DIR}/stopped.*")
+if(left)
+  message(FATAL_ERROR "a stopped run left: ${left}")
+endif()
+
 # The caps: a million turns, a million battles.
 run(1 "${ARENA}" --max-turns 1000001 idle.txt)
 run(1 "${ARENA}" --battles 1000001 idle.txt)
