@@ -7,19 +7,20 @@
 //   kelvors-robot check [--quiet] FILE...  reports what the game would do
 //                                       otherwise than the program says
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "files/RobotCheck.h"
 #include "files/RobotFile.h"
 #include "files/RobotFileIo.h"
+#include "files/RobotLocate.h"
 #include "files/RobotSource.h"
 #include "platform/CodePage437.h"
 #include "platform/DirectoryFileSystem.h"
+#include "platform/HostFiles.h"
 #include "platform/InstallFolders.h"
 
 namespace {
@@ -43,15 +44,6 @@ int usageError() {
   return 1;
 }
 
-std::optional<std::string> readWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(buffer).str();
-}
-
 // A robot's name becomes a file name in the game's folder, so it must be
 // one plain name the game can type back: no dot, no blank, no separator.
 std::string nameProblem(std::string_view name) {
@@ -67,9 +59,12 @@ std::string nameProblem(std::string_view name) {
 
 int build(const std::string& sourceArg, const std::optional<std::string>& nameArg, bool force) {
   const fs::path sourcePath(sourceArg);
-  const auto text = readWholeFile(sourcePath);
+  // To a source's bound: a file far larger is no robot source, and is
+  // refused before it costs the memory of its size.
+  std::string readError;
+  const auto text = readHostFile(sourcePath, RobotSourceLimit, readError);
   if (!text) {
-    std::cerr << "kelvors-robot: " << sourceArg << ": cannot be read\n";
+    std::cerr << "kelvors-robot: " << readError << "\n";
     return 1;
   }
   std::string error;
@@ -163,9 +158,7 @@ int check(int argc, char** argv) {
   return errors > 0 || !std::cout ? 1 : 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc < 2) return usageError();
   const std::string command = argv[1];
   if (command == "--help" || command == "-h") {
@@ -182,4 +175,18 @@ int main(int argc, char** argv) {
   if (command == "show" && argc == 3) return show(argv[2]);
   if (command == "check") return check(argc, argv);
   return usageError();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kelvors-robot: out of memory\n";
+    return 1;
+  } catch (const std::exception& error) {
+    std::cerr << "kelvors-robot: " << error.what() << "\n";
+    return 1;
+  }
 }
