@@ -301,8 +301,9 @@ extern "C" void removePendingOutputs(int signal) {
     if (pendingOutputs[static_cast<std::size_t>(i)][0] != '\0')
       ::unlink(pendingOutputs[static_cast<std::size_t>(i)].data());
   }
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+  // Ended here and now, every thread with it: re-raising the signal could
+  // be held up by a thread in the middle of a battle.
+  ::_exit(128 + signal);
 }
 
 // An output named on the command line, opened before the first battle so

@@ -46,7 +46,27 @@ expect_text("${last_err}" "folder: a folder, cannot be written")
 
 # A run stopped while it fights leaves no temporary file of its outputs.
 string(JOIN " " forever_words ${forever})
-run(0 sh -c "\"${ARENA}\" ${forever_words} --record stopped.rpl --log stopped.log > /dev/null 2>&1 & p=$!; sleep 1; kill $p; wait $p; exit 0")
+# It must end on SIGTERM within ten seconds; if not, it is killed outright
+# and the test fails, so that no run is left writing. (The scripts' lines
+# are apart by newlines: a semicolon would split the argument in CMake.)
+run(0 sh -c "\"${ARENA}\" ${forever_words} --record stopped.rpl --log stopped.log > /dev/null 2>&1 &
+p=$!
+sleep 1
+kill $p
+i=0
+while kill -0 $p 2>/dev/null
+do
+  sleep 0.1
+  i=$((i+1))
+  if [ $i -gt 100 ]
+  then
+    kill -9 $p
+    echo 'the run went on after SIGTERM' >&2
+    exit 1
+  fi
+done
+wait $p
+exit 0")
 file(GLOB left LIST_DIRECTORIES true "${WORK_DIR}/.*out-*" "${WORK_DIR}/stopped.*")
 if(left)
   message(FATAL_ERROR "a stopped run left: ${left}")
@@ -67,7 +87,10 @@ foreach(option --record --log)
   run(1 "${ARENA}" ${option} pipe --battles 2 --seed 1 idle.txt talker.txt)
   expect_text("${last_err}" "nobody reads the pipe")
 endforeach()
-run(0 sh -c "cat pipe > got.rpl & \"${ARENA}\" --battles 3 --seed 4 --max-turns 300 --record pipe idle.txt talker.txt; s=$?; wait; exit $s")
+run(0 sh -c "cat pipe > got.rpl & \"${ARENA}\" --battles 3 --seed 4 --max-turns 300 --record pipe idle.txt talker.txt
+s=$?
+wait
+exit $s")
 expect_kind("${WORK_DIR}/pipe" "fifo")
 file(READ "${WORK_DIR}/got.rpl" got)
 expect_text("${got}" "^KELVORS REPLAY 1\n")
@@ -92,7 +115,10 @@ endif()
 # read. The log is far larger than a pipe holds.
 file(READ "${WORK_DIR}/talker.txt" talker_hex HEX)
 file(WRITE "${WORK_DIR}/edit.sh" "head -c 1000 > /dev/null; printf 'max energy: 5\\nprogram:\\nMOVE\\n' > talker.txt; cat > /dev/null\n")
-run(0 sh -c "sh edit.sh < pipe & \"${ARENA}\" --battles 40 --seed 9 --max-turns 2000 --jobs 1 --log pipe --record fought.rpl idle.txt talker.txt; s=$?; wait; exit $s")
+run(0 sh -c "sh edit.sh < pipe & \"${ARENA}\" --battles 40 --seed 9 --max-turns 2000 --jobs 1 --log pipe --record fought.rpl idle.txt talker.txt
+s=$?
+wait
+exit $s")
 file(READ "${WORK_DIR}/talker.txt" changed)
 expect_text("${changed}" "max energy: 5")
 file(READ "${WORK_DIR}/fought.rpl" fought)
