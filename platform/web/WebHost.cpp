@@ -47,7 +47,10 @@ EM_JS(void, kelvorsExited, (int code), { Module.kelvorsPage.exited(code); });
 
 // The program's end in the page: it stays where it is for ever, so that no
 // unwinding of the runtime (an ExitStatus thrown) reaches the page.
-EM_ASYNC_JS(void, kelvorsHalt, (), { await new Promise(() = > {}); });
+// The formatter would part the JavaScript's arrow.
+// clang-format off
+EM_ASYNC_JS(void, kelvorsHalt, (), { await new Promise(() => {}); });
+// clang-format on
 
 namespace kelvors {
 
