@@ -14,14 +14,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 R=$here/arena/robots
 mkdir -p "$out"
 cd "$out"
-"$arena" --battles 20 --seed 7 --jobs 1 --json --log bench.jsonl \
+"$arena" --battles 20 --seed 7 --jobs 1 --json \
   "$R/hunter.txt" "$R/scout.txt" "$R/counter.txt" "$R/sprayer.txt" "$R/turret.txt" >bench.json
+"$arena" --battles 20 --seed 7 --jobs 1 --json --log bench.jsonl \
+  "$R/hunter.txt" "$R/scout.txt" "$R/counter.txt" "$R/sprayer.txt" "$R/turret.txt" >bench-log.json
 "$arena" --battles 20 --seed 7 --log bench-jobs.jsonl \
   "$R/hunter.txt" "$R/scout.txt" "$R/counter.txt" "$R/sprayer.txt" "$R/turret.txt" >bench-table.txt
 for g in 1 2 3 4 5 6; do
   rm -rf "gen$g"
   "$robotgen" "$g" "gen$g" 5 >/dev/null
-  "$arena" --battles 30 --seed "$g" --json --log "gen$g.jsonl" gen$g/*.txt >"gen$g.json"
+  # Without a log the arena watches only the outcome and runs the lean path.
+  "$arena" --battles 30 --seed "$g" --json gen$g/*.txt >"gen$g.json"
+  "$arena" --battles 30 --seed "$g" --json --log "gen$g.jsonl" gen$g/*.txt >"gen$g-log.json"
 done
-"$arena" --league --seed 7 --battles 4 --bootstrap 20 --json "$R" gen1 gen2 >league.json
-md5sum bench.json bench.jsonl bench-jobs.jsonl bench-table.txt gen?.json gen?.jsonl league.json
+"$arena" --league --seed 7 --battles 4 --bootstrap 20 --json "$R" gen? >league.json
+md5sum bench.json bench-log.json bench.jsonl bench-jobs.jsonl bench-table.txt gen?.json gen?-log.json gen?.jsonl league.json
