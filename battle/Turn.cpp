@@ -1,5 +1,6 @@
 #include "battle/Turn.h"
 
+#include <array>
 #include <string_view>
 #include <type_traits>
 
@@ -105,7 +106,11 @@ template <Watching Watched, bool Decoded>
     // Silenced before the tokens are set rather than after: nothing hears
     // the difference, and the line's work then stays in registers.
     if constexpr (Watched != Watching::Outcome) speaker.noSound();
-    texts = runDecodedRobotLine<Upkeep, Decoded>(g, s, slot);
+    if constexpr (Watched == Watching::Outcome) {
+      runLeanRobotLine<Decoded>(g, s, slot);
+    } else {
+      texts = runDecodedRobotLine<Upkeep, Decoded>(g, s, slot);
+    }
     if constexpr (Watched == Watching::Lines) listener.afterLine(slot, line, stalled);
   }
   if constexpr (Watched == Watching::Turns) {
@@ -143,6 +148,52 @@ template <Watching Watched, LineEngine Engine, bool Decoded = false>
   return true;
 }
 
+// The slots alive at a turn's start, so that a turn visits no dead slot.
+// Robots only ever die in a battle: the list is made again after a turn
+// in which one did, and a robot that dies in the turn, before its line, is
+// passed over by its flag.
+struct LivingSlots {
+  std::array<std::uint8_t, RosterSize> slots{};
+  int count = 0;
+  explicit LivingSlots(const GameState& s) { refresh(s); }
+  void refresh(const GameState& s) {
+    count = 0;
+    for (int slot = 0; slot < RosterSize; ++slot) {
+      if (s.roster[static_cast<std::size_t>(slot)].alive != 0)
+        slots[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>(slot);
+    }
+  }
+};
+
+// runTurnsAs for a listener that watches only the outcome, with every
+// program decoded: the turns as runOneTurn runs them, each line from its
+// lean shape.
+void runLeanTurns(Game& g, TurnListener& listener, std::uint32_t maxTurns) {
+  GameState& s = g.state;
+  LivingSlots living(s);
+  for (;;) {
+    if (s.arena.aliveCount == 0) return;
+    if (s.battle.turnCounter >= maxTurns && !winnerPending(s)) return;
+    s.battle.turnCounter += 1;
+    if (winnerPending(s)) [[unlikely]] {
+      if (announceWinner(g, listener) == WinnerAnswer::EndNow) return;
+    }
+    const std::uint8_t aliveBefore = s.arena.aliveCount;
+    for (int i = 0; i < living.count; ++i) {
+      const int slot = living.slots[static_cast<std::size_t>(i)];
+      if (s.roster[static_cast<std::size_t>(slot)].alive == 0) [[unlikely]]
+        continue;
+      runLeanRobotLine<true>(g, s, slot);
+    }
+    if (s.arena.rocketsInFlight != 0) moveRockets(g);
+    if (s.arena.aliveCount != aliveBefore) [[unlikely]] {
+      listener.afterRockets();
+      living.refresh(s);
+    }
+    if (!s.flags.battleRunning) return;
+  }
+}
+
 template <Watching Watched, LineEngine Engine>
 void runTurnsAs(Game& g, TurnListener& listener, std::uint32_t maxTurns) {
   GameState& s = g.state;
@@ -153,6 +204,10 @@ void runTurnsAs(Game& g, TurnListener& listener, std::uint32_t maxTurns) {
       if (s.roster[static_cast<std::size_t>(slot)].alive != 0 && !s.decoded[static_cast<std::size_t>(slot)].ready)
         decodeProgram(s, slot);
     }
+  }
+  if constexpr (Watched == Watching::Outcome && Engine == LineEngine::Decoded) {
+    runLeanTurns(g, listener, maxTurns);
+    return;
   }
   for (;;) {
     if (s.arena.aliveCount == 0) return;

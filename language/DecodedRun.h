@@ -208,4 +208,114 @@ inline const TokenSet* runDecodedRobotLine(Game& g, GameState& s, int slot) {
   return left;
 }
 
+// A line of no lean shape, run whole for a turn nobody watches line by line.
+[[gnu::noinline]] inline void runWholeLine(Game& g, GameState& s, int slot) {
+  runDecodedRobotLine<TokenUpkeep::None, true>(g, s, slot);
+}
+
+inline bool inRange(const DecodedLine& code, std::int16_t value) {
+  return (static_cast<std::uint16_t>(value - static_cast<std::int16_t>(code.low)) <= code.span) != code.flip;
+}
+
+// MOVE where the cell ahead is empty, as stepRobot does it; anything else
+// goes to stepRobot.
+inline void moveAhead(Game& g, GameState& s, Robot& robot, int slot) {
+  const int d = robot.aim & 7;
+  if (s.arena.neighbour(robot.x, robot.y, d) != cell::Empty) {
+    stepRobot(g, slot, 0);
+    return;
+  }
+  clearCell(g, robot.x, robot.y);
+  const Step step = DirectionSteps[static_cast<std::size_t>(d)];
+  robot.x = static_cast<std::uint8_t>(robot.x + step.dx);
+  robot.y = static_cast<std::uint8_t>(robot.y + step.dy);
+  drawRobot(g, slot, PutMode::Copy);
+}
+
+// Runs the robot's line as runDecodedRobotLine does for a turn watched only
+// for its outcome, from the line's lean shape: the operands whose reading
+// changes nothing and whose value is not used are not read, and most lines
+// take one test and one jump.
+template <bool Decoded = false>
+[[gnu::always_inline]] inline void runLeanRobotLine(Game& g, GameState& s, int slot) {
+  const auto index = static_cast<std::size_t>(slot);
+  Robot& robot = s.roster[index];
+  DecodedSlot& decoded = s.decoded[index];
+  if constexpr (!Decoded) {
+    if (!decoded.ready) [[unlikely]]
+      decodeProgram(s, slot);
+  }
+  const DecodedLine& code = decoded.lines[robot.line];
+  if (robot.stallTurns > 0) {
+    robot.stallTurns = static_cast<std::int16_t>(robot.stallTurns - 1);
+    robot.line = code.stay;
+    return;
+  }
+  std::uint8_t next = code.go;
+  auto variable = [&s, index](std::size_t which) -> std::int16_t& { return s.variables[index][which]; };
+  switch (code.op) {
+    case LeanOp::Whole:
+      runWholeLine(g, s, slot);
+      return;
+    case LeanOp::Next:
+      break;
+    case LeanOp::Gosub:
+      if (robot.returnDepth < ReturnStackSize) robot.returnDepth = static_cast<std::uint8_t>(robot.returnDepth + 1);
+      robot.returnStack[robot.returnDepth] = robot.line;
+      break;
+    case LeanOp::Return: {
+      std::uint8_t line = robot.line;
+      returnFromSubroutine(robot, line);
+      next = advancedLine(line, decoded.lastLine);
+      break;
+    }
+    case LeanOp::Turn:
+      turnRobot(g, slot, static_cast<std::int8_t>(code.constant));
+      break;
+    case LeanOp::TurnBy:
+      turnBy(g, slot, readOperand(s, code.value2, slot));
+      break;
+    case LeanOp::Move:
+      moveAhead(g, s, robot, slot);
+      break;
+    case LeanOp::Opening:
+      runOpeningCommand(g, slot, code.command);
+      break;
+    case LeanOp::IfAround: {
+      const std::uint8_t seen = s.arena.neighbour(robot.x, robot.y, (robot.aim + code.arg) & 7);
+      if (!inRange(code, seen)) next = code.jumpAfter;
+      break;
+    }
+    case LeanOp::IfVariable:
+      if (!inRange(code, variable(code.arg))) next = code.jumpAfter;
+      break;
+    case LeanOp::IfValue:
+      if (!inRange(code, readOperand(s, code.value2, slot))) next = code.jumpAfter;
+      break;
+    case LeanOp::Assign:
+      variable(code.arg) = readOperand(s, code.value3, slot);
+      break;
+    case LeanOp::AddConstant:
+      variable(code.arg) = wrap16(variable(code.arg) + code.constant);
+      break;
+    case LeanOp::AddValue: {
+      const std::int16_t value3 = readOperand(s, code.value3, slot);
+      variable(code.arg) = wrap16(variable(code.arg) + value3);
+      break;
+    }
+    case LeanOp::SubtractValue: {
+      const std::int16_t value3 = readOperand(s, code.value3, slot);
+      variable(code.arg) = wrap16(variable(code.arg) - value3);
+      break;
+    }
+    case LeanOp::Scan: {
+      const std::int16_t value2 = readOperand(s, code.value2, slot);
+      const std::int16_t value3 = readOperand(s, code.value3, slot);
+      scanInto(s, variable(code.arg), value2, value3);
+      break;
+    }
+  }
+  robot.line = next;
+}
+
 }  // namespace kelvors
