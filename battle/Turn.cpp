@@ -148,45 +148,66 @@ template <Watching Watched, LineEngine Engine, bool Decoded = false>
   return true;
 }
 
-// The slots alive at a turn's start, so that a turn visits no dead slot.
-// Robots only ever die in a battle: the list is made again after a turn
-// in which one did, and a robot that dies in the turn, before its line, is
-// passed over by its flag.
-struct LivingSlots {
-  std::array<std::uint8_t, RosterSize> slots{};
+// The robots alive at a turn's start, each with its program and variables
+// at hand, so that a turn visits no dead slot. Robots only ever die in a
+// battle: the list is made again after a turn in which one did, and a
+// robot that dies in the turn before its line is passed over by its flag.
+struct LivingRobots {
+  struct Living {
+    int slot;
+    Robot* robot;
+    const DecodedSlot* decoded;
+    std::int16_t* variables;
+  };
+  std::array<Living, RosterSize> robots{};
   int count = 0;
-  explicit LivingSlots(const GameState& s) { refresh(s); }
-  void refresh(const GameState& s) {
+
+  explicit LivingRobots(GameState& s) { refresh(s); }
+  void refresh(GameState& s) {
     count = 0;
     for (int slot = 0; slot < RosterSize; ++slot) {
-      if (s.roster[static_cast<std::size_t>(slot)].alive != 0)
-        slots[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>(slot);
+      const auto index = static_cast<std::size_t>(slot);
+      if (s.roster[index].alive == 0) continue;
+      robots[static_cast<std::size_t>(count++)] = {slot, &s.roster[index], &s.decoded[index],
+                                                   s.variables[index].data()};
     }
+  }
+  // Each living robot's line, from its lean shape, then the rockets.
+  [[gnu::always_inline]] void runTurn(Game& g, GameState& s) const {
+    for (int i = 0; i < count; ++i) {
+      const Living& r = robots[static_cast<std::size_t>(i)];
+      if (r.robot->alive == 0) [[unlikely]]
+        continue;
+      runLeanLine(g, s, r.slot, *r.robot, *r.decoded, r.variables);
+    }
+    if (s.arena.rocketsInFlight != 0) moveRockets(g);
   }
 };
 
 // runTurnsAs for a listener that watches only the outcome, with every
-// program decoded: the turns as runOneTurn runs them, each line from its
-// lean shape.
+// program decoded: the turns as runOneTurn runs them. What ends a battle
+// (the robots left, a winner to announce, the listener's answer) changes
+// only in a turn with a death or an announcement, so the turns between
+// look only at the turn limit and the alive count.
 void runLeanTurns(Game& g, TurnListener& listener, std::uint32_t maxTurns) {
   GameState& s = g.state;
-  LivingSlots living(s);
+  LivingRobots living(s);
+  std::uint32_t turn = s.battle.turnCounter;
   for (;;) {
     if (s.arena.aliveCount == 0) return;
-    if (s.battle.turnCounter >= maxTurns && !winnerPending(s)) return;
-    s.battle.turnCounter += 1;
-    if (winnerPending(s)) [[unlikely]] {
-      if (announceWinner(g, listener) == WinnerAnswer::EndNow) return;
-    }
     const std::uint8_t aliveBefore = s.arena.aliveCount;
-    for (int i = 0; i < living.count; ++i) {
-      const int slot = living.slots[static_cast<std::size_t>(i)];
-      if (s.roster[static_cast<std::size_t>(slot)].alive == 0) [[unlikely]]
-        continue;
-      runLeanRobotLine<true>(g, s, slot);
+    if (winnerPending(s)) {
+      s.battle.turnCounter = ++turn;
+      if (announceWinner(g, listener) == WinnerAnswer::EndNow) return;
+      living.runTurn(g, s);
+    } else {
+      do {
+        if (turn >= maxTurns) return;
+        s.battle.turnCounter = ++turn;
+        living.runTurn(g, s);
+      } while (s.arena.aliveCount == aliveBefore);
     }
-    if (s.arena.rocketsInFlight != 0) moveRockets(g);
-    if (s.arena.aliveCount != aliveBefore) [[unlikely]] {
+    if (s.arena.aliveCount != aliveBefore) {
       listener.afterRockets();
       living.refresh(s);
     }
@@ -206,8 +227,11 @@ void runTurnsAs(Game& g, TurnListener& listener, std::uint32_t maxTurns) {
     }
   }
   if constexpr (Watched == Watching::Outcome && Engine == LineEngine::Decoded) {
-    runLeanTurns(g, listener, maxTurns);
-    return;
+    // A battle already stopped runs one turn more, as below.
+    if (s.flags.battleRunning) {
+      runLeanTurns(g, listener, maxTurns);
+      return;
+    }
   }
   for (;;) {
     if (s.arena.aliveCount == 0) return;

@@ -236,15 +236,10 @@ inline void moveAhead(Game& g, GameState& s, Robot& robot, int slot) {
 // for its outcome, from the line's lean shape: the operands whose reading
 // changes nothing and whose value is not used are not read, and most lines
 // take one test and one jump.
-template <bool Decoded = false>
-[[gnu::always_inline]] inline void runLeanRobotLine(Game& g, GameState& s, int slot) {
-  const auto index = static_cast<std::size_t>(slot);
-  Robot& robot = s.roster[index];
-  DecodedSlot& decoded = s.decoded[index];
-  if constexpr (!Decoded) {
-    if (!decoded.ready) [[unlikely]]
-      decodeProgram(s, slot);
-  }
+// `robot`, `decoded` and `variables` are the slot's, found by the caller,
+// whose turn loop keeps them at hand; the program is decoded.
+[[gnu::always_inline]] inline void runLeanLine(Game& g, GameState& s, int slot, Robot& robot,
+                                               const DecodedSlot& decoded, std::int16_t* variables) {
   const DecodedLine& code = decoded.lines[robot.line];
   if (robot.stallTurns > 0) {
     robot.stallTurns = static_cast<std::int16_t>(robot.stallTurns - 1);
@@ -252,7 +247,7 @@ template <bool Decoded = false>
     return;
   }
   std::uint8_t next = code.go;
-  auto variable = [&s, index](std::size_t which) -> std::int16_t& { return s.variables[index][which]; };
+  auto variable = [variables](std::size_t which) -> std::int16_t& { return variables[which]; };
   switch (code.op) {
     case LeanOp::Whole:
       runWholeLine(g, s, slot);
@@ -314,8 +309,21 @@ template <bool Decoded = false>
       scanInto(s, variable(code.arg), value2, value3);
       break;
     }
+    default:
+      __builtin_unreachable();
   }
   robot.line = next;
+}
+
+template <bool Decoded = false>
+[[gnu::always_inline]] inline void runLeanRobotLine(Game& g, GameState& s, int slot) {
+  const auto index = static_cast<std::size_t>(slot);
+  DecodedSlot& decoded = s.decoded[index];
+  if constexpr (!Decoded) {
+    if (!decoded.ready) [[unlikely]]
+      decodeProgram(s, slot);
+  }
+  runLeanLine(g, s, slot, s.roster[index], decoded, s.variables[index].data());
 }
 
 }  // namespace kelvors
