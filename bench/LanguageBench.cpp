@@ -13,8 +13,8 @@
 #include "battle/Battle.h"
 #include "battle/ImageSetLoader.h"
 #include "battle/Turn.h"
+#include "match/ArenaRun.h"
 #include "platform/HeadlessHost.h"
-#include "tools/arena/ArenaRun.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ class CountingListener final : public TurnListener {
   std::int64_t lines = 0;
 };
 
-void setUp(GameState& state, arena::HeadlessMachine& machine, const std::vector<Robot>& robots, std::uint32_t seed) {
+void setUp(GameState& state, match::HeadlessMachine& machine, const std::vector<Robot>& robots, std::uint32_t seed) {
   for (std::size_t slot = 0; slot < robots.size(); ++slot) state.roster[slot] = robots[slot];
   state.rng.seed(seed);
   state.flags.battleRunning = true;
@@ -77,7 +77,7 @@ void setUp(GameState& state, arena::HeadlessMachine& machine, const std::vector<
 // battle's start, or read token by token as the reference does.
 void BM_RobotLines(benchmark::State& bench, LineEngine engine) {
   auto state = std::make_unique<GameState>();
-  auto machine = std::make_unique<arena::HeadlessMachine>();
+  auto machine = std::make_unique<match::HeadlessMachine>();
   machine->console.setOutputSink([](std::string_view) {});
   const std::vector<Robot> robots = fiveRobots(30000 / 10);
   std::uint32_t seed = 1;
@@ -97,15 +97,15 @@ BENCHMARK_CAPTURE(BM_RobotLines, reference, LineEngine::Reference);
 // Whole battles as kelvors-arena runs them, without a log.
 void BM_ArenaBattles(benchmark::State& bench, LineEngine engine) {
   auto state = std::make_unique<GameState>();
-  auto machine = std::make_unique<arena::HeadlessMachine>();
+  auto machine = std::make_unique<match::HeadlessMachine>();
   const std::vector<Robot> robots = fiveRobots(16);
-  arena::ArenaOptions options;
+  match::ArenaOptions options;
   options.seed = 2026;
   options.engine = engine;
   int battle = 0;
   std::int64_t turns = 0;
   for (auto _ : bench) {
-    const arena::BattleOutcome outcome = arena::runBattle(*state, *machine, robots, options, ++battle);
+    const match::BattleOutcome outcome = match::runBattle(*state, *machine, robots, options, ++battle);
     turns += outcome.turns;
     benchmark::DoNotOptimize(outcome.winnerSlot);
   }

@@ -7,17 +7,17 @@
 
 #include <memory>
 
+#include "match/ArenaRun.h"
+#include "match/RandomRobots.h"
+#include "match/Timeline.h"
 #include "platform/PixelGraphics.h"
-#include "tools/arena/ArenaRun.h"
-#include "tools/replay/ReplayRun.h"
-#include "tools/robotgen/RandomRobots.h"
 
 namespace {
 
 using namespace kelvors;
 
 // Three random robots that fight the whole 5,000 turns without a winner.
-replay::LoadedReplay longBattle() {
+match::LoadedReplay longBattle() {
   robotgen::SeededBytes bytes(5);
   Replay r;
   r.seed = 9;
@@ -26,15 +26,15 @@ replay::LoadedReplay longBattle() {
     r.robots.push_back({robotgen::RobotNames[i], RobotFileKind::Source, false, robotgen::robotSourceText(robot), 0, 0});
   }
   ReplayBattle b;
-  b.rng = arena::battleSeed(r.seed, 1);
+  b.rng = match::battleSeed(r.seed, 1);
   r.battles.push_back(b);
   std::string error;
-  return *replay::loadReplayText(formatReplay(r), error);
+  return *match::loadReplayText(formatReplay(r), error);
 }
 
 // The screen copies of the window: the whole page, as the viewer keeps it.
-replay::ScreenKeeper pageCopies(Graphics& gr) {
-  replay::ScreenKeeper keeper;
+match::ScreenKeeper pageCopies(Graphics& gr) {
+  match::ScreenKeeper keeper;
   keeper.capture = [&gr] {
     std::vector<std::uint8_t> image(gr.imageSize(0, 0, Graphics::Width - 1, Graphics::Height - 1));
     gr.getImage(0, 0, Graphics::Width - 1, Graphics::Height - 1, image.data());
@@ -45,18 +45,18 @@ replay::ScreenKeeper pageCopies(Graphics& gr) {
 }
 
 struct Drawn {
-  arena::HeadlessMachine quiet;
+  match::HeadlessMachine quiet;
   PixelGraphics graphics;
   Platform io{quiet.console, graphics,    quiet.video,   quiet.keyboard, quiet.speaker,
               quiet.clock,   quiet.files, quiet.printer, quiet.out};
 };
 
 void jumps(benchmark::State& bench, bool drawn) {
-  const replay::LoadedReplay loaded = longBattle();
+  const match::LoadedReplay loaded = longBattle();
   auto state = std::make_unique<GameState>();
   auto machine = std::make_unique<Drawn>();
   Game game{*state, drawn ? machine->io : machine->quiet.io};
-  replay::Timeline timeline(game, loaded, 1, 16, drawn ? pageCopies(machine->graphics) : replay::ScreenKeeper{});
+  match::Timeline timeline(game, loaded, 1, 16, drawn ? pageCopies(machine->graphics) : match::ScreenKeeper{});
   if (timeline.totalTurns() != 5000) bench.SkipWithError("the battle is not 5,000 turns long");
   const std::uint64_t end = timeline.totalLines();
   // The furthest a jump can be from a copy: the last line before the next.
@@ -74,12 +74,12 @@ void BM_JumpEndAndBackDrawn(benchmark::State& bench) { jumps(bench, true); }
 
 // Opening: the battle fought through once, the copies taken.
 void BM_OpenLongBattle(benchmark::State& bench) {
-  const replay::LoadedReplay loaded = longBattle();
+  const match::LoadedReplay loaded = longBattle();
   auto state = std::make_unique<GameState>();
   auto machine = std::make_unique<Drawn>();
   Game game{*state, machine->io};
   for (auto _ : bench) {
-    replay::Timeline timeline(game, loaded, 1, 16, pageCopies(machine->graphics));
+    match::Timeline timeline(game, loaded, 1, 16, pageCopies(machine->graphics));
     benchmark::DoNotOptimize(timeline.totalLines());
   }
 }

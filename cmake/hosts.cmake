@@ -1,6 +1,6 @@
 # A run of the window host without a display: SDL's offscreen driver, a key
 # script, and the exit code and snapshots the script's end must leave.
-if(TARGET kelvors_sdl)
+if(TARGET kelvors_sdl AND KELVORS_TESTS)
   add_executable(kelvors-sdl-host-check platform/sdl/check/SdlHostCheck.cpp)
   target_link_libraries(kelvors-sdl-host-check PRIVATE kelvors_sdl)
   set(check_dir "${CMAKE_BINARY_DIR}/test-out/sdl-host")

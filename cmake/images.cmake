@@ -15,22 +15,6 @@ add_custom_command(
   VERBATIM)
 add_custom_target(kelvors_images ALL DEPENDS "${KELVORS_IMAGE_FILE}")
 
-# The test programs are declared after this file is read; once they exist,
-# every one of them waits for the picture file, which tests may read.
-function(kelvors_images_before_tests)
-  get_property(targets DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(t IN LISTS targets)
-    if(t MATCHES "^test_")
-      add_dependencies(${t} kelvors_images)
-    endif()
-  endforeach()
-  # The reader of the picture sources is tested with the build tool's code.
-  if(TARGET test_imagegen)
-    target_sources(test_imagegen PRIVATE "${CMAKE_SOURCE_DIR}/tools/imagegen/PictureSource.cpp")
-  endif()
-endfunction()
-cmake_language(DEFER CALL kelvors_images_before_tests)
-
 # A PNG of every picture, with the drawing modes the game uses them in:
 #   cmake --build <dir> --target kelvors_image_sheet
 # writes <dir>/kelvors-images.png and, scaled as a 4:3 monitor shows it,

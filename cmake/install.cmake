@@ -28,20 +28,16 @@ add_custom_command(
   VERBATIM)
 add_custom_target(kelvors_icon ALL DEPENDS "${KELVORS_ICON}")
 
-# The programs are declared in files read after this one. kelvors_installed
-# builds everything the install step takes and nothing more (the package
-# build, tools/deb.sh, leaves the tests and benchmarks out).
-function(kelvors_install_programs)
-  set(installed kelvors_images kelvors_robots kelvors_icon)
-  foreach(program kelvors kelvors-robot kelvors-arena kelvors-replay)
-    if(TARGET ${program})
-      install(TARGETS ${program} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-      list(APPEND installed ${program})
-    endif()
-  endforeach()
-  add_custom_target(kelvors_installed DEPENDS ${installed})
-endfunction()
-cmake_language(DEFER CALL kelvors_install_programs)
+# kelvors_installed builds everything the install step takes and nothing
+# more (the package build, tools/deb.sh, leaves the tests and benchmarks out).
+set(KELVORS_INSTALLED_TARGETS kelvors_images kelvors_robots kelvors_icon)
+foreach(program kelvors kelvors-robot kelvors-arena kelvors-replay)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+    list(APPEND KELVORS_INSTALLED_TARGETS ${program})
+  endif()
+endforeach()
+add_custom_target(kelvors_installed DEPENDS ${KELVORS_INSTALLED_TARGETS})
 install(FILES "${KELVORS_GAME_DIR}/kelvors.img" DESTINATION "${KELVORS_DATA_DESTINATION}")
 install(FILES docs/man/kelvors.6 docs/man/kelvors-robot.6 docs/man/kelvors-arena.6 docs/man/kelvors-replay.6
   DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
@@ -61,14 +57,3 @@ set(KELVORS_DESKTOP_FILE \"${CMAKE_BINARY_DIR}/kelvors.desktop\")
 set(KELVORS_BIN_DESTINATION \"${CMAKE_INSTALL_BINDIR}\")
 set(KELVORS_MENU_DESTINATION \"${CMAKE_INSTALL_DATADIR}/applications\")")
 install(SCRIPT tools/install/desktop.cmake)
-
-# Installs into a scratch prefix and runs what was installed from another
-# folder: the title screen, the player's own robot folder, the man pages.
-if(TARGET kelvors)
-  add_test(NAME install_runs
-    COMMAND "${CMAKE_COMMAND}" -DBUILD_DIR=${CMAKE_BINARY_DIR}
-      -DWORK_DIR=${CMAKE_BINARY_DIR}/test-out/install -DGAME_DIR=${KELVORS_GAME_DIR}
-      -P "${CMAKE_SOURCE_DIR}/tests/install/install_check.cmake")
-  # It installs the whole build: run it alone.
-  set_tests_properties(install_runs PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
-endif()

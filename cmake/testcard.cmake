@@ -9,7 +9,7 @@ endif()
 # Every page of the card in the headless host: the card must reach its end
 # (exit code 0) before the key script runs out (exit code 3). The snapshots
 # stay in test-out/testcard for looking at.
-if(TARGET kelvors-testcard)
+if(TARGET kelvors-testcard AND KELVORS_TESTS)
   set(KELVORS_TESTCARD_OUT "${CMAKE_BINARY_DIR}/test-out/testcard")
   file(MAKE_DIRECTORY "${KELVORS_TESTCARD_OUT}")
   add_test(NAME testcard_all_pages

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "files/RobotFile.h"
+#include "files/RobotLocate.h"
 #include "files/RobotSource.h"
 
 namespace kelvors {
@@ -254,20 +255,13 @@ std::optional<Robot> replayRobotRecord(const ReplayRobot& robot, std::string& er
     record.lastKey = robot.lastKey;
     return record;
   }
-  if (robot.kind == RobotFileKind::RobotFile) {
-    const RobotFileResult result = parseRobotFile(robot.bytes);
-    if (result.status != LoadStatus::Ok) {
-      error = robot.name + ": " + std::string(loadStatusMessage(result.status));
-      return std::nullopt;
-    }
-    applyRobotFile(result.data, record);
-  } else {
-    std::string sourceError;
-    if (!parseRobotSource(robot.bytes, record, sourceError)) {
-      error = robot.name + ": " + sourceError;
-      return std::nullopt;
-    }
+  std::string reason;
+  std::optional<Robot> made = robotFromBytes(robot.kind, robot.bytes, robot.name, reason);
+  if (!made) {
+    error = robot.name + ": " + reason;
+    return std::nullopt;
   }
+  record = std::move(*made);
   record.name = robot.name;
   record.aim = robot.aim;
   record.lastKey = robot.lastKey;

@@ -6,6 +6,7 @@
 
 #include "core/Robot.h"
 #include "files/RobotFile.h"
+#include "files/RobotSource.h"
 #include "platform/DirectoryFileSystem.h"
 
 namespace kelvors {
@@ -54,6 +55,32 @@ std::optional<NamedRobot> readNamedRobot(const std::string& argument, std::strin
     return std::nullopt;
   }
   robot.bytes = std::move(*bytes);
+  return robot;
+}
+
+std::optional<Robot> robotFromBytes(RobotFileKind kind, std::string_view bytes, std::string_view name,
+                                    std::string& error) {
+  Robot robot;
+  if (kind == RobotFileKind::RobotFile) {
+    const RobotFileResult result = parseRobotFile(bytes);
+    if (result.status != LoadStatus::Ok) {
+      error = std::string(loadStatusMessage(result.status));
+      return std::nullopt;
+    }
+    applyRobotFile(result.data, robot);
+  } else if (!parseRobotSource(bytes, robot, error)) {
+    return std::nullopt;
+  }
+  robot.name = std::string(name);
+  return robot;
+}
+
+std::optional<Robot> loadRobot(const std::string& argument, std::string& error) {
+  const std::optional<NamedRobot> named = readNamedRobot(argument, error);
+  if (!named) return std::nullopt;
+  std::string reason;
+  std::optional<Robot> robot = robotFromBytes(named->kind, named->bytes, named->name, reason);
+  if (!robot) error = argument + ": " + reason;
   return robot;
 }
 

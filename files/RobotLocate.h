@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "core/Robot.h"
 
 namespace kelvors {
 
@@ -22,5 +25,16 @@ struct NamedRobot {
 // Finds and reads the robot `argument` names. On failure gives nothing and
 // a message that starts with the argument.
 std::optional<NamedRobot> readNamedRobot(const std::string& argument, std::string& error);
+
+// The record of a robot file's or a robot source's bytes, named `name`, as
+// the game loads it: every reader of robots (the files, the replays, the
+// tools, a server) makes its robots here. On failure gives nothing and the
+// reason, for the caller to say whose.
+std::optional<Robot> robotFromBytes(RobotFileKind kind, std::string_view bytes, std::string_view name,
+                                    std::string& error);
+
+// The robot a tool's command-line word names, made from its file; the
+// message on failure starts with the word.
+std::optional<Robot> loadRobot(const std::string& argument, std::string& error);
 
 }  // namespace kelvors

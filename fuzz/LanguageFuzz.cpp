@@ -12,8 +12,8 @@
 
 #include "battle/Turn.h"
 #include "language/Executor.h"
-#include "tools/arena/ArenaRun.h"
-#include "tools/robotgen/RandomRobots.h"
+#include "match/ArenaRun.h"
+#include "match/RandomRobots.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ class InvariantChecker final : public TurnListener {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   robotgen::InputBytes bytes(std::span<const std::uint8_t>(data, size));
   auto state = std::make_unique<GameState>();
-  auto machine = std::make_unique<arena::HeadlessMachine>();
+  auto machine = std::make_unique<match::HeadlessMachine>();
 
   state->settings.maxBarriers = bytes.next();
   state->settings.soundOn = bytes.next() % 2 == 0;

@@ -10,12 +10,13 @@
 #include "battle/Actions.h"
 #include "battle/ArenaSetup.h"
 #include "core/GameState.h"
-#include "tools/arena/ArenaRun.h"
+#include "files/RobotLocate.h"
+#include "match/ArenaRun.h"
 
 namespace kelvors {
 namespace {
 
-using arena::HeadlessMachine;
+using match::HeadlessMachine;
 
 // Five robots with full parts, set up as at a battle's start.
 void setUp(Game& g) {
@@ -89,14 +90,14 @@ void BM_FiveRobotRun(benchmark::State& bench, LineEngine engine) {
   for (const char* name : {"hunter", "scout", "counter", "sprayer", "turret"}) {
     std::string error;
     std::optional<Robot> robot =
-        arena::loadRobot(std::string(KELVORS_SOURCE_DIR) + "/bench/arena/robots/" + name + ".txt", error);
+        loadRobot(std::string(KELVORS_SOURCE_DIR) + "/bench/arena/robots/" + name + ".txt", error);
     if (!robot) {
       bench.SkipWithError(error.c_str());
       return;
     }
     robots.push_back(std::move(*robot));
   }
-  arena::ArenaOptions options;
+  match::ArenaOptions options;
   options.battles = 20;
   options.seed = 7;
   options.engine = engine;
@@ -104,7 +105,7 @@ void BM_FiveRobotRun(benchmark::State& bench, LineEngine engine) {
   HeadlessMachine machine;
   for (auto _ : bench) {
     for (int battle = 1; battle <= options.battles; ++battle) {
-      benchmark::DoNotOptimize(arena::runBattle(*state, machine, robots, options, battle).turns);
+      benchmark::DoNotOptimize(match::runBattle(*state, machine, robots, options, battle).turns);
     }
   }
 }

@@ -38,7 +38,11 @@ add_custom_target(kelvors_web_data DEPENDS ${web_data_files})
 file(GLOB platform_sources CONFIGURE_DEPENDS platform/*.cpp)
 list(FILTER platform_sources EXCLUDE REGEX "/(Png|Snapshot|HeadlessHost)\\.cpp$")
 file(GLOB web_sources CONFIGURE_DEPENDS platform/web/*.cpp)
-add_executable(kelvors ${KELVORS_GAME_SOURCES} app/main.cpp ${platform_sources} ${web_sources} "${native_fonts}")
+# The replay viewer needs the match library's threads; the page has no use
+# for it yet.
+set(web_game_sources ${KELVORS_RULES_SOURCES} ${KELVORS_SCREEN_SOURCES})
+list(FILTER web_game_sources EXCLUDE REGEX "/ReplayViewer\\.cpp$")
+add_executable(kelvors ${web_game_sources} programs/kelvors/main.cpp ${platform_sources} ${web_sources} "${native_fonts}")
 target_include_directories(kelvors PRIVATE "${CMAKE_SOURCE_DIR}")
 add_dependencies(kelvors kelvors_web_data)
 set(page_js "${CMAKE_SOURCE_DIR}/platform/web/page.js")

@@ -20,9 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "files/RobotLocate.h"
 #include "files/RobotSource.h"
+#include "match/ArenaRun.h"
 #include "tests/support/ReadFile.h"
-#include "tools/arena/ArenaRun.h"
 
 namespace kelvors {
 namespace {
@@ -134,7 +135,7 @@ class ManualPrograms : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    const auto computer = arena::loadRobot((fs::path(KELVORS_GAME_DIR) / "COMPUTER.KEL").string(), error);
+    const auto computer = loadRobot((fs::path(KELVORS_GAME_DIR) / "COMPUTER.KEL").string(), error);
     ASSERT_TRUE(computer.has_value()) << error;
     computer_ = *computer;
     blocks_ = manualBlocks(readFile(fs::path(KELVORS_SOURCE_DIR) / "docs" / "language.md"));
@@ -156,12 +157,12 @@ TEST_F(ManualPrograms, EachRunsAndPrintsWhatTheManualSays) {
     for (std::size_t j = 1; j <= block.lines.size() && j < robot.program.size(); ++j) {
       EXPECT_LE(block.lines[j - 1].size(), static_cast<std::size_t>(LineMax));
     }
-    arena::ArenaOptions options;
+    match::ArenaOptions options;
     options.seed = 1;
     options.maxTurns = 300;
     options.log = true;
     std::ostringstream log;
-    arena::runArena({computer_, robot}, options, &log);
+    match::runArena({computer_, robot}, options, &log);
     if (block.prints) {
       const std::string printed = printedBySlot2(log.str());
       EXPECT_EQ(printed.substr(0, block.prints->size()), *block.prints) << "all it printed: " << printed;
@@ -197,11 +198,11 @@ TEST_F(ManualPrograms, TheOnesMarkedToWinBeatComputer) {
     robot.name = "MANUAL";
     std::string error;
     ASSERT_TRUE(parseRobotSource(sourceOf(block), robot, error)) << error;
-    arena::ArenaOptions options;
+    match::ArenaOptions options;
     options.battles = 100;
     options.seed = 7;
     options.jobs = 2;
-    const arena::ArenaResult result = arena::runArena({computer_, robot}, options, nullptr);
+    const match::ArenaResult result = match::runArena({computer_, robot}, options, nullptr);
     EXPECT_GT(result.robots[1].wins, 50);
   }
   EXPECT_GE(marked, 1);

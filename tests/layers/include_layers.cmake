@@ -12,9 +12,11 @@ set(layers
   "textui"
   "language battle"
   "files"
+  "match"
   "ui"
   "factory"
-  "app")
+  "app"
+  "programs")
 
 set(level 0)
 set(folders "")

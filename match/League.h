@@ -1,0 +1,81 @@
+// A league: every pair of robots fights a number of one-on-one battles (and,
+// if asked, random groups of five fight as in the game), spread over
+// threads, and the results are rated. Every battle's seed comes from the
+// league's seed and the battle's place in the league, so the results are
+// the same whatever the number of threads.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Robot.h"
+#include "match/Ratings.h"
+
+namespace kelvors::match {
+
+struct LeagueEntrant {
+  Robot robot;        // as loaded, named after its file
+  std::string label;  // unique within the league: the name, or the path when names repeat
+};
+
+struct LeagueOptions {
+  int battles = 20;  // a pair
+  int groups = 0;    // battles of five robots drawn at random
+  std::uint32_t seed = 0;
+  std::uint32_t maxTurns = 5000;
+  int barriers = 20;
+  int jobs = 1;
+  int bootstrap = 200;  // samples for the intervals
+};
+
+struct LeagueRobot {
+  std::string label;
+  Rating rating;
+  // One-on-one battles.
+  int wins = 0;
+  int losses = 0;
+  int draws = 0;
+  int battles = 0;
+  // Battles of five.
+  int groupBattles = 0;
+  int groupWins = 0;
+};
+
+struct LeagueResult {
+  LeagueOptions options;
+  std::vector<LeagueRobot> robots;  // in the order given
+  std::vector<int> ranking;         // indices into robots, best rating first
+  // What the ratings were fitted to: one tally per pair that met, the
+  // battles of five reduced to pairs (who outlasted whom).
+  std::vector<PairTally> pairs;
+  int totalBattles = 0;
+};
+
+// Battles the league fights: pairs times battles, plus the groups.
+long long leagueBattleCount(int robots, const LeagueOptions& options);
+
+// The seed of a battle: `kind` 1 for a pair's battle (`index` the pair,
+// `battle` 1-based), 2 for a group's battle, 3 for the draw of a group.
+std::uint32_t leagueSeed(std::uint32_t seed, int kind, long long index, int battle);
+
+// The robots of group battle `group` (0-based): five (or all, when fewer)
+// distinct indices in slot order.
+std::vector<int> leagueGroup(int robots, std::uint32_t seed, int group);
+
+// Runs the league. `counted`, when given, is called on the calling thread
+// now and then with the number of battles fought so far; the calling
+// thread sleeps between the calls.
+LeagueResult runLeague(const std::vector<LeagueEntrant>& entrants, const LeagueOptions& options,
+                       const std::function<void(long long)>& counted = {});
+
+// Labels for robots of these names and paths: the name, unless another
+// robot has it too, then the file's folder and name ("g07/ALPHA.txt"), and
+// a number after a label that is still taken.
+std::vector<std::string> leagueLabels(const std::vector<std::string>& names, const std::vector<std::string>& paths);
+
+std::string formatLeagueTable(const LeagueResult& result);
+std::string formatLeagueJson(const LeagueResult& result);
+
+}  // namespace kelvors::match

@@ -1,0 +1,52 @@
+// kelvors-robotgen: random robot sources from a seed, for soaking the arena.
+//
+//   kelvors-robotgen SEED FOLDER [COUNT]
+//
+// writes COUNT (1..5, default 5) robot sources into FOLDER, named after the
+// names SEND lines call (ALPHA.txt, Beta.txt, ...), and prints their paths.
+// The same seed gives the same robots.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "match/RandomRobots.h"
+
+namespace {
+
+bool parseNumber(const char* text, unsigned long long& value) {
+  const char* end = text + std::strlen(text);
+  const auto result = std::from_chars(text, end, value);
+  return result.ec == std::errc() && result.ptr == end && end != text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kelvors::robotgen;
+  unsigned long long seed = 0, count = 5;
+  if (argc < 3 || argc > 4 || !parseNumber(argv[1], seed) || (argc == 4 && !parseNumber(argv[3], count)) || count < 1 ||
+      count > std::size(RobotNames)) {
+    std::fprintf(stderr, "usage: kelvors-robotgen SEED FOLDER [COUNT 1..5]\n");
+    return 1;
+  }
+  const std::filesystem::path folder(argv[2]);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  SeededBytes bytes(seed);
+  for (unsigned long long i = 0; i < count; ++i) {
+    kelvors::Robot robot = randomRobot(bytes);
+    const std::filesystem::path file = folder / (std::string(RobotNames[i]) + ".txt");
+    std::ofstream out(file, std::ios::binary);
+    out << robotSourceText(robot);
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "kelvors-robotgen: cannot write %s\n", file.c_str());
+      return 1;
+    }
+    std::printf("%s\n", file.c_str());
+  }
+  return 0;
+}
