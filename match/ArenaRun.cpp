@@ -24,7 +24,7 @@ ArenaResult runArena(const std::vector<Robot>& robots, const ArenaOptions& optio
   // Taken in battle order as they come in, so the log is written as a
   // sequential run writes it and no battle's log waits longer than needed.
   runOnWorkers(
-      static_cast<std::size_t>(battles), options.jobs,
+      static_cast<std::size_t>(battles), options.jobs, BattlesPerThread,
       [&](Workbench& bench, std::size_t battle) {
         outcomes[battle] = runBattle(*bench.state, *bench.machine, robots, options, static_cast<int>(battle) + 1);
       },

@@ -141,7 +141,7 @@ LeagueResult runLeague(const std::vector<LeagueEntrant>& entrants, const LeagueO
   };
   // Every battle writes only its own entry of `fought`.
   runOnWorkers(
-      units.size(), options.jobs,
+      units.size(), options.jobs, BattlesPerThread / static_cast<std::size_t>(std::max(perPair, 1)),
       [&](Workbench& bench, std::size_t u) {
         GameState& state = *bench.state;
         HeadlessMachine& machine = *bench.machine;

@@ -9,10 +9,19 @@
 
 namespace kelvors::match {
 
-void runOnWorkers(std::size_t items, int jobs, const std::function<void(Workbench&, std::size_t)>& work,
+void runOnWorkers(std::size_t items, int jobs, std::size_t itemsPerThread,
+                  const std::function<void(Workbench&, std::size_t)>& work,
                   const std::function<void(std::size_t)>& finished) {
-  const auto threads =
-      static_cast<std::size_t>(std::clamp<long long>(jobs, 1, static_cast<long long>(std::max<std::size_t>(items, 1))));
+  const std::size_t worth = std::max<std::size_t>(items / std::max<std::size_t>(itemsPerThread, 1), 1);
+  const auto threads = static_cast<std::size_t>(std::clamp<long long>(jobs, 1, static_cast<long long>(worth)));
+  if (threads == 1) {
+    Workbench bench;
+    for (std::size_t item = 0; item < items; ++item) {
+      work(bench, item);
+      if (finished) finished(item);
+    }
+    return;
+  }
   std::atomic<std::size_t> next{0};
   std::mutex mutex;
   std::condition_variable ready;
