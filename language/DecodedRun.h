@@ -4,11 +4,13 @@
 // the commands that act on the arena or the machine leave it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "battle/Actions.h"
 #include "core/DecodedProgram.h"
 #include "core/GameState.h"
+#include "core/Parts.h"
 #include "language/Decoder.h"
 #include "language/Executor.h"
 #include "language/Operands.h"
@@ -217,12 +219,20 @@ inline bool inRange(const DecodedLine& code, std::int16_t value) {
   return (static_cast<std::uint16_t>(value - static_cast<std::int16_t>(code.low)) <= code.span) != code.flip;
 }
 
-// MOVE where the cell ahead is empty, as stepRobot does it; anything else
-// goes to stepRobot.
+// MOVE as stepRobot does it, the empty cell ahead and the bump into a wall
+// or a rocket here; cream and robots ahead go to stepRobot.
 inline void moveAhead(Game& g, GameState& s, Robot& robot, int slot) {
   const int d = robot.aim & 7;
-  if (s.arena.neighbour(robot.x, robot.y, d) != cell::Empty) {
-    stepRobot(g, slot, 0);
+  const std::uint8_t ahead = s.arena.neighbour(robot.x, robot.y, d);
+  if (ahead != cell::Empty) {
+    if (ahead == cell::Cream || ahead == cell::Robot) {
+      stepRobot(g, slot, 0);
+      return;
+    }
+    const int armor = std::clamp<int>(robot.armor, PartMin, PartMax);
+    robot.energy = wrap16(static_cast<long long>(robot.energy) - s.rng.random((100 - armor) / 10));
+    // checkDefunct of a robot with energy left only shows it.
+    if (robot.energy < 1 || g.io.graphics.shows()) checkDefunct(g, slot);
     return;
   }
   clearCell(g, robot.x, robot.y);
@@ -248,7 +258,10 @@ inline void moveAhead(Game& g, GameState& s, Robot& robot, int slot) {
   }
   std::uint8_t next = code.go;
   auto variable = [variables](std::size_t which) -> std::int16_t& { return variables[which]; };
-  switch (code.op) {
+  // Sixteen shapes: the mask tells the compiler that the jump table needs
+  // no bounds test.
+  static_assert(static_cast<int>(LeanOp::Scan) == 15);
+  switch (static_cast<LeanOp>(static_cast<unsigned>(code.op) & 15u)) {
     case LeanOp::Whole:
       runWholeLine(g, s, slot);
       return;
@@ -309,8 +322,6 @@ inline void moveAhead(Game& g, GameState& s, Robot& robot, int slot) {
       scanInto(s, variable(code.arg), value2, value3);
       break;
     }
-    default:
-      __builtin_unreachable();
   }
   robot.line = next;
 }
