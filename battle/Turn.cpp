@@ -174,15 +174,34 @@ struct LivingRobots {
   }
   // Each living robot's line, from its lean shape, then the rockets.
   [[gnu::always_inline]] void runTurn(Game& g, GameState& s) const {
-    for (int i = 0; i < count; ++i) {
-      const Living& r = robots[static_cast<std::size_t>(i)];
-      if (r.robot->alive == 0) [[unlikely]]
+    const Living* end = robots.data() + count;
+    for (const Living* r = robots.data(); r != end; ++r) {
+      if (r->robot->alive == 0) [[unlikely]]
         continue;
-      runLeanLine(g, s, r.slot, *r.robot, *r.decoded, r.variables);
+      runLeanLine(g, s, r->slot, *r->robot, *r->decoded, r->variables);
     }
     if (s.arena.rocketsInFlight != 0) moveRockets(g);
   }
 };
+
+// A turn that starts with the winner's announcement.
+[[gnu::noinline]] void runLeanTurn(Game& g, const LivingRobots& living) { living.runTurn(g, g.state); }
+
+// Turns with no winner to announce, until one ends with fewer robots alive
+// or `maxTurns` have run; gives the turns run by then. The loop of every
+// battle, kept in a function of its own so that its work stays in
+// registers.
+[[gnu::noinline]] std::uint32_t runQuietTurns(Game& g, const LivingRobots& living, std::uint32_t turn,
+                                              std::uint32_t maxTurns) {
+  GameState& s = g.state;
+  const std::uint8_t alive = s.arena.aliveCount;
+  do {
+    if (turn >= maxTurns) break;
+    s.battle.turnCounter = ++turn;
+    living.runTurn(g, s);
+  } while (s.arena.aliveCount == alive);
+  return turn;
+}
 
 // runTurnsAs for a listener that watches only the outcome, with every
 // program decoded: the turns as runOneTurn runs them. What ends a battle
@@ -199,17 +218,15 @@ void runLeanTurns(Game& g, TurnListener& listener, std::uint32_t maxTurns) {
     if (winnerPending(s)) {
       s.battle.turnCounter = ++turn;
       if (announceWinner(g, listener) == WinnerAnswer::EndNow) return;
-      living.runTurn(g, s);
+      runLeanTurn(g, living);
     } else {
-      do {
-        if (turn >= maxTurns) return;
-        s.battle.turnCounter = ++turn;
-        living.runTurn(g, s);
-      } while (s.arena.aliveCount == aliveBefore);
+      turn = runQuietTurns(g, living, turn, maxTurns);
     }
     if (s.arena.aliveCount != aliveBefore) {
       listener.afterRockets();
       living.refresh(s);
+    } else if (turn >= maxTurns && !winnerPending(s)) {
+      return;
     }
     if (!s.flags.battleRunning) return;
   }
