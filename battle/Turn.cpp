@@ -148,10 +148,14 @@ template <Watching Watched, LineEngine Engine, bool Decoded = false>
   return true;
 }
 
+// Never alive: its entry, after the living robots', ends a turn.
+Robot turnsEnd;
+
 // The robots alive at a turn's start, each with its program and variables
-// at hand, so that a turn visits no dead slot. Robots only ever die in a
-// battle: the list is made again after a turn in which one did, and a
-// robot that dies in the turn before its line is passed over by its flag.
+// at hand, so that a turn visits no dead slot, and after them an entry for
+// the turn's end. Robots only ever die in a battle: the list is made again
+// after a turn in which one did, and a robot that dies in the turn before
+// its line is passed over by its flag.
 struct LivingRobots {
   struct Living {
     int slot;
@@ -159,48 +163,53 @@ struct LivingRobots {
     const DecodedSlot* decoded;
     std::int16_t* variables;
   };
-  std::array<Living, RosterSize> robots{};
-  int count = 0;
+  std::array<Living, RosterSize + 1> robots{};
 
   explicit LivingRobots(GameState& s) { refresh(s); }
   void refresh(GameState& s) {
-    count = 0;
+    std::size_t count = 0;
     for (int slot = 0; slot < RosterSize; ++slot) {
       const auto index = static_cast<std::size_t>(slot);
       if (s.roster[index].alive == 0) continue;
-      robots[static_cast<std::size_t>(count++)] = {slot, &s.roster[index], &s.decoded[index],
-                                                   s.variables[index].data()};
+      robots[count++] = {slot, &s.roster[index], &s.decoded[index], s.variables[index].data()};
     }
-  }
-  // Each living robot's line, from its lean shape, then the rockets.
-  [[gnu::always_inline]] void runTurn(Game& g, GameState& s) const {
-    const Living* end = robots.data() + count;
-    for (const Living* r = robots.data(); r != end; ++r) {
-      if (r->robot->alive == 0) [[unlikely]]
-        continue;
-      runLeanLine(g, s, r->slot, *r->robot, *r->decoded, r->variables);
-    }
-    if (s.arena.rocketsInFlight != 0) moveRockets(g);
+    robots[count] = {-1, &turnsEnd, nullptr, nullptr};
   }
 };
 
-// A turn that starts with the winner's announcement.
-[[gnu::noinline]] void runLeanTurn(Game& g, const LivingRobots& living) { living.runTurn(g, g.state); }
-
-// Turns with no winner to announce, until one ends with fewer robots alive
-// or `maxTurns` have run; gives the turns run by then. The loop of every
-// battle, kept in a function of its own so that its work stays in
-// registers.
-[[gnu::noinline]] std::uint32_t runQuietTurns(Game& g, const LivingRobots& living, std::uint32_t turn,
-                                              std::uint32_t maxTurns) {
+// Turns until one ends with fewer robots alive or `maxTurns` have run,
+// the first of them `turn` + 1; gives the turns run by then. A turn is one
+// pass over the living robots' entries, the entry of its end turning it
+// round. The loop of every battle, in a function of its own so that its
+// work stays in registers.
+[[gnu::noinline]] std::uint32_t runLeanTurnsFrom(Game& g, const LivingRobots& living, std::uint32_t turn,
+                                                 std::uint32_t maxTurns) {
   GameState& s = g.state;
   const std::uint8_t alive = s.arena.aliveCount;
-  do {
-    if (turn >= maxTurns) break;
-    s.battle.turnCounter = ++turn;
-    living.runTurn(g, s);
-  } while (s.arena.aliveCount == alive);
-  return turn;
+  const LivingRobots::Living* first = living.robots.data();
+  if (turn >= maxTurns) return turn;
+  s.battle.turnCounter = ++turn;
+  for (const LivingRobots::Living* r = first;; ++r) {
+    if (r->robot->alive == 0) [[unlikely]] {
+      if (r->slot >= 0) continue;
+      if (s.arena.rocketsInFlight != 0) moveRockets(g);
+      if (s.arena.aliveCount != alive || turn >= maxTurns) return turn;
+      s.battle.turnCounter = ++turn;
+      r = first - 1;
+      continue;
+    }
+    runLeanLine(g, s, r->slot, *r->robot, *r->decoded, r->variables);
+  }
+}
+
+// A turn that starts with the winner's announcement: its lines and
+// rockets.
+void runLeanTurn(Game& g, const LivingRobots& living) {
+  GameState& s = g.state;
+  for (const LivingRobots::Living* r = living.robots.data(); r->slot >= 0; ++r) {
+    if (r->robot->alive != 0) runLeanLine(g, s, r->slot, *r->robot, *r->decoded, r->variables);
+  }
+  if (s.arena.rocketsInFlight != 0) moveRockets(g);
 }
 
 // runTurnsAs for a listener that watches only the outcome, with every
@@ -220,7 +229,7 @@ void runLeanTurns(Game& g, TurnListener& listener, std::uint32_t maxTurns) {
       if (announceWinner(g, listener) == WinnerAnswer::EndNow) return;
       runLeanTurn(g, living);
     } else {
-      turn = runQuietTurns(g, living, turn, maxTurns);
+      turn = runLeanTurnsFrom(g, living, turn, maxTurns);
     }
     if (s.arena.aliveCount != aliveBefore) {
       listener.afterRockets();
