@@ -148,68 +148,68 @@ template <Watching Watched, LineEngine Engine, bool Decoded = false>
   return true;
 }
 
-// Never alive: its entry, after the living robots', ends a turn.
-Robot turnsEnd;
-
 // The robots alive at a turn's start, each with its program and variables
-// at hand, so that a turn visits no dead slot, and after them an entry for
-// the turn's end. Robots only ever die in a battle: the list is made again
-// after a turn in which one did, and a robot that dies in the turn before
-// its line is passed over by its flag.
+// at hand, so that a turn visits no dead slot. Robots only ever die in a
+// battle: the list is made again after a turn in which one did.
 struct LivingRobots {
   struct Living {
     int slot;
+    int lastLine;
     Robot* robot;
-    const DecodedSlot* decoded;
+    const DecodedLine* lines;
     std::int16_t* variables;
   };
-  std::array<Living, RosterSize + 1> robots{};
+  std::array<Living, RosterSize> robots{};
+  std::size_t count = 0;
 
   explicit LivingRobots(GameState& s) { refresh(s); }
   void refresh(GameState& s) {
-    std::size_t count = 0;
+    count = 0;
     for (int slot = 0; slot < RosterSize; ++slot) {
       const auto index = static_cast<std::size_t>(slot);
       if (s.roster[index].alive == 0) continue;
-      robots[count++] = {slot, &s.roster[index], &s.decoded[index], s.variables[index].data()};
+      robots[count++] = {slot, s.decoded[index].lastLine, &s.roster[index], s.decoded[index].lines.data(),
+                         s.variables[index].data()};
     }
-    robots[count] = {-1, &turnsEnd, nullptr, nullptr};
   }
+  const Living* begin() const { return robots.data(); }
+  const Living* end() const { return robots.data() + count; }
 };
 
+// The rest of a turn from entry `r` on, passing over the robots destroyed
+// in it, and the rockets.
+void finishLeanTurn(Game& g, const LivingRobots::Living* r, const LivingRobots::Living* end) {
+  GameState& s = g.state;
+  for (; r != end; ++r) {
+    if (r->robot->alive != 0) runLeanLine(g, s, r->slot, *r->robot, r->lines, r->variables, r->lastLine);
+  }
+  if (s.arena.rocketsInFlight != 0) moveRockets(g);
+}
+
 // Turns until one ends with fewer robots alive or `maxTurns` have run,
-// the first of them `turn` + 1; gives the turns run by then. A turn is one
-// pass over the living robots' entries, the entry of its end turning it
-// round. The loop of every battle, in a function of its own so that its
-// work stays in registers.
+// the first of them `turn` + 1; gives the turns run by then. Only after a
+// line that acted on the arena is the alive count looked at, and the rest
+// of a turn in which a robot died runs apart. The loop of every battle, in
+// a function of its own so that its work stays in registers.
 [[gnu::noinline]] std::uint32_t runLeanTurnsFrom(Game& g, const LivingRobots& living, std::uint32_t turn,
                                                  std::uint32_t maxTurns) {
   GameState& s = g.state;
   const std::uint8_t alive = s.arena.aliveCount;
-  const LivingRobots::Living* first = living.robots.data();
-  if (turn >= maxTurns) return turn;
-  s.battle.turnCounter = ++turn;
-  for (const LivingRobots::Living* r = first;; ++r) {
-    if (r->robot->alive == 0) [[unlikely]] {
-      if (r->slot >= 0) continue;
-      if (s.arena.rocketsInFlight != 0) moveRockets(g);
-      if (s.arena.aliveCount != alive || turn >= maxTurns) return turn;
-      s.battle.turnCounter = ++turn;
-      r = first - 1;
-      continue;
+  const LivingRobots::Living* first = living.begin();
+  const LivingRobots::Living* end = living.end();
+  while (turn < maxTurns) {
+    s.battle.turnCounter = ++turn;
+    for (const LivingRobots::Living* r = first; r != end; ++r) {
+      const LeanEnd done = runLeanLine(g, s, r->slot, *r->robot, r->lines, r->variables, r->lastLine);
+      if (done == LeanEnd::MayDestroy && s.arena.aliveCount != alive) [[unlikely]] {
+        finishLeanTurn(g, r + 1, end);
+        return turn;
+      }
     }
-    runLeanLine(g, s, r->slot, *r->robot, *r->decoded, r->variables);
+    if (s.arena.rocketsInFlight != 0) moveRockets(g);
+    if (s.arena.aliveCount != alive) break;
   }
-}
-
-// A turn that starts with the winner's announcement: its lines and
-// rockets.
-void runLeanTurn(Game& g, const LivingRobots& living) {
-  GameState& s = g.state;
-  for (const LivingRobots::Living* r = living.robots.data(); r->slot >= 0; ++r) {
-    if (r->robot->alive != 0) runLeanLine(g, s, r->slot, *r->robot, *r->decoded, r->variables);
-  }
-  if (s.arena.rocketsInFlight != 0) moveRockets(g);
+  return turn;
 }
 
 // runTurnsAs for a listener that watches only the outcome, with every
@@ -227,7 +227,7 @@ void runLeanTurns(Game& g, TurnListener& listener, std::uint32_t maxTurns) {
     if (winnerPending(s)) {
       s.battle.turnCounter = ++turn;
       if (announceWinner(g, listener) == WinnerAnswer::EndNow) return;
-      runLeanTurn(g, living);
+      finishLeanTurn(g, living.begin(), living.end());
     } else {
       turn = runLeanTurnsFrom(g, living, turn, maxTurns);
     }

@@ -242,29 +242,38 @@ inline void moveAhead(Game& g, GameState& s, Robot& robot, int slot) {
   drawRobot(g, slot, PutMode::Copy);
 }
 
+// What a lean line tells its turn loop.
+enum class LeanEnd : std::uint8_t {
+  Quiet,       // nobody was destroyed
+  MayDestroy,  // the line acted on the arena: a robot may be gone
+};
+
 // Runs the robot's line as runDecodedRobotLine does for a turn watched only
 // for its outcome, from the line's lean shape: the operands whose reading
 // changes nothing and whose value is not used are not read, and most lines
 // take one test and one jump.
-// `robot`, `decoded` and `variables` are the slot's, found by the caller,
-// whose turn loop keeps them at hand; the program is decoded.
-[[gnu::always_inline]] inline void runLeanLine(Game& g, GameState& s, int slot, Robot& robot,
-                                               const DecodedSlot& decoded, std::int16_t* variables) {
-  const DecodedLine& code = decoded.lines[robot.line];
+// `robot`, `lines`, `variables` and `lastLine` are the slot's, found by
+// the caller, whose turn loop keeps them at hand; the program is decoded.
+// Tells whether the line may have destroyed a robot: inline, each line's
+// shape gives its answer as a constant.
+[[gnu::always_inline]] inline LeanEnd runLeanLine(Game& g, GameState& s, int slot, Robot& robot,
+                                                  const DecodedLine* lines, std::int16_t* variables, int lastLine) {
+  const DecodedLine& code = lines[robot.line];
   if (robot.stallTurns > 0) {
     robot.stallTurns = static_cast<std::int16_t>(robot.stallTurns - 1);
     robot.line = code.stay;
-    return;
+    return LeanEnd::Quiet;
   }
   std::uint8_t next = code.go;
   auto variable = [variables](std::size_t which) -> std::int16_t& { return variables[which]; };
+  LeanEnd end = LeanEnd::Quiet;
   // Sixteen shapes: the mask tells the compiler that the jump table needs
   // no bounds test.
   static_assert(static_cast<int>(LeanOp::Scan) == 15);
   switch (static_cast<LeanOp>(static_cast<unsigned>(code.op) & 15u)) {
     case LeanOp::Whole:
       runWholeLine(g, s, slot);
-      return;
+      return LeanEnd::MayDestroy;
     case LeanOp::Next:
       break;
     case LeanOp::Gosub:
@@ -274,20 +283,23 @@ inline void moveAhead(Game& g, GameState& s, Robot& robot, int slot) {
     case LeanOp::Return: {
       std::uint8_t line = robot.line;
       returnFromSubroutine(robot, line);
-      next = advancedLine(line, decoded.lastLine);
+      next = advancedLine(line, lastLine);
       break;
     }
     case LeanOp::Turn:
-      turnRobot(g, slot, static_cast<std::int8_t>(code.constant));
+      turnRobot(g, robot, slot, static_cast<std::int8_t>(code.constant));
       break;
     case LeanOp::TurnBy:
-      turnBy(g, slot, readOperand(s, code.value2, slot));
+      turnRobot(g, robot, slot,
+                static_cast<std::int8_t>(static_cast<std::uint8_t>(readOperand(s, code.value2, slot) & 0xFF)));
       break;
     case LeanOp::Move:
       moveAhead(g, s, robot, slot);
+      end = LeanEnd::MayDestroy;
       break;
     case LeanOp::Opening:
       runOpeningCommand(g, slot, code.command);
+      end = LeanEnd::MayDestroy;
       break;
     case LeanOp::IfAround: {
       const std::uint8_t seen = s.arena.neighbour(robot.x, robot.y, (robot.aim + code.arg) & 7);
@@ -324,6 +336,7 @@ inline void moveAhead(Game& g, GameState& s, Robot& robot, int slot) {
     }
   }
   robot.line = next;
+  return end;
 }
 
 template <bool Decoded = false>
@@ -334,7 +347,7 @@ template <bool Decoded = false>
     if (!decoded.ready) [[unlikely]]
       decodeProgram(s, slot);
   }
-  runLeanLine(g, s, slot, s.roster[index], decoded, s.variables[index].data());
+  runLeanLine(g, s, slot, s.roster[index], decoded.lines.data(), s.variables[index].data(), decoded.lastLine);
 }
 
 }  // namespace kelvors
