@@ -153,8 +153,6 @@ template <Watching Watched, LineEngine Engine, bool Decoded = false>
 // battle: the list is made again after a turn in which one did.
 struct LivingRobots {
   struct Living {
-    int slot;
-    int lastLine;
     Robot* robot;
     const DecodedLine* lines;
     std::int16_t* variables;
@@ -168,8 +166,7 @@ struct LivingRobots {
     for (int slot = 0; slot < RosterSize; ++slot) {
       const auto index = static_cast<std::size_t>(slot);
       if (s.roster[index].alive == 0) continue;
-      robots[count++] = {slot, s.decoded[index].lastLine, &s.roster[index], s.decoded[index].lines.data(),
-                         s.variables[index].data()};
+      robots[count++] = {&s.roster[index], s.decoded[index].lines.data(), s.variables[index].data()};
     }
   }
   const Living* begin() const { return robots.data(); }
@@ -181,7 +178,7 @@ struct LivingRobots {
 void finishLeanTurn(Game& g, const LivingRobots::Living* r, const LivingRobots::Living* end) {
   GameState& s = g.state;
   for (; r != end; ++r) {
-    if (r->robot->alive != 0) runLeanLine(g, s, r->slot, *r->robot, r->lines, r->variables, r->lastLine);
+    if (r->robot->alive != 0) runLeanLine(g, s, *r->robot, r->lines, r->variables);
   }
   if (s.arena.rocketsInFlight != 0) moveRockets(g);
 }
@@ -200,7 +197,7 @@ void finishLeanTurn(Game& g, const LivingRobots::Living* r, const LivingRobots::
   while (turn < maxTurns) {
     s.battle.turnCounter = ++turn;
     for (const LivingRobots::Living* r = first; r != end; ++r) {
-      const LeanEnd done = runLeanLine(g, s, r->slot, *r->robot, r->lines, r->variables, r->lastLine);
+      const LeanEnd done = runLeanLine(g, s, *r->robot, r->lines, r->variables);
       if (done == LeanEnd::MayDestroy && s.arena.aliveCount != alive) [[unlikely]] {
         finishLeanTurn(g, r + 1, end);
         return turn;

@@ -252,12 +252,13 @@ enum class LeanEnd : std::uint8_t {
 // for its outcome, from the line's lean shape: the operands whose reading
 // changes nothing and whose value is not used are not read, and most lines
 // take one test and one jump.
-// `robot`, `lines`, `variables` and `lastLine` are the slot's, found by
-// the caller, whose turn loop keeps them at hand; the program is decoded.
+// `robot`, `lines` and `variables` are a slot's, found by the caller, whose
+// turn loop keeps them at hand; the program is decoded. The slot itself is
+// worked out from the robot's place in the roster where it is needed.
 // Tells whether the line may have destroyed a robot: inline, each line's
 // shape gives its answer as a constant.
-[[gnu::always_inline]] inline LeanEnd runLeanLine(Game& g, GameState& s, int slot, Robot& robot,
-                                                  const DecodedLine* lines, std::int16_t* variables, int lastLine) {
+[[gnu::always_inline]] inline LeanEnd runLeanLine(Game& g, GameState& s, Robot& robot, const DecodedLine* lines,
+                                                  std::int16_t* variables) {
   const DecodedLine& code = lines[robot.line];
   if (robot.stallTurns > 0) {
     robot.stallTurns = static_cast<std::int16_t>(robot.stallTurns - 1);
@@ -265,6 +266,7 @@ enum class LeanEnd : std::uint8_t {
     return LeanEnd::Quiet;
   }
   std::uint8_t next = code.go;
+  auto slotOf = [&s, &robot] { return static_cast<int>(&robot - s.roster.data()); };
   auto variable = [variables](std::size_t which) -> std::int16_t& { return variables[which]; };
   LeanEnd end = LeanEnd::Quiet;
   // Sixteen shapes: the mask tells the compiler that the jump table needs
@@ -272,7 +274,7 @@ enum class LeanEnd : std::uint8_t {
   static_assert(static_cast<int>(LeanOp::Scan) == 15);
   switch (static_cast<LeanOp>(static_cast<unsigned>(code.op) & 15u)) {
     case LeanOp::Whole:
-      runWholeLine(g, s, slot);
+      runWholeLine(g, s, slotOf());
       return LeanEnd::MayDestroy;
     case LeanOp::Next:
       break;
@@ -283,22 +285,23 @@ enum class LeanEnd : std::uint8_t {
     case LeanOp::Return: {
       std::uint8_t line = robot.line;
       returnFromSubroutine(robot, line);
-      next = advancedLine(line, lastLine);
+      next = advancedLine(line, code.arg);
       break;
     }
     case LeanOp::Turn:
-      turnRobot(g, robot, slot, static_cast<std::int8_t>(code.constant));
+      turnRobot(g, robot, slotOf(), static_cast<std::int8_t>(code.constant));
       break;
     case LeanOp::TurnBy:
-      turnRobot(g, robot, slot,
-                static_cast<std::int8_t>(static_cast<std::uint8_t>(readOperand(s, code.value2, slot) & 0xFF)));
+      turnRobot(
+          g, robot, slotOf(),
+          static_cast<std::int8_t>(static_cast<std::uint8_t>(readOperand(s, code.value2, robot, variables) & 0xFF)));
       break;
     case LeanOp::Move:
-      moveAhead(g, s, robot, slot);
+      moveAhead(g, s, robot, slotOf());
       end = LeanEnd::MayDestroy;
       break;
     case LeanOp::Opening:
-      runOpeningCommand(g, slot, code.command);
+      runOpeningCommand(g, slotOf(), code.command);
       end = LeanEnd::MayDestroy;
       break;
     case LeanOp::IfAround: {
@@ -310,27 +313,27 @@ enum class LeanEnd : std::uint8_t {
       if (!inRange(code, variable(code.arg))) next = code.jumpAfter;
       break;
     case LeanOp::IfValue:
-      if (!inRange(code, readOperand(s, code.value2, slot))) next = code.jumpAfter;
+      if (!inRange(code, readOperand(s, code.value2, robot, variables))) next = code.jumpAfter;
       break;
     case LeanOp::Assign:
-      variable(code.arg) = readOperand(s, code.value3, slot);
+      variable(code.arg) = readOperand(s, code.value3, robot, variables);
       break;
     case LeanOp::AddConstant:
       variable(code.arg) = wrap16(variable(code.arg) + code.constant);
       break;
     case LeanOp::AddValue: {
-      const std::int16_t value3 = readOperand(s, code.value3, slot);
+      const std::int16_t value3 = readOperand(s, code.value3, robot, variables);
       variable(code.arg) = wrap16(variable(code.arg) + value3);
       break;
     }
     case LeanOp::SubtractValue: {
-      const std::int16_t value3 = readOperand(s, code.value3, slot);
+      const std::int16_t value3 = readOperand(s, code.value3, robot, variables);
       variable(code.arg) = wrap16(variable(code.arg) - value3);
       break;
     }
     case LeanOp::Scan: {
-      const std::int16_t value2 = readOperand(s, code.value2, slot);
-      const std::int16_t value3 = readOperand(s, code.value3, slot);
+      const std::int16_t value2 = readOperand(s, code.value2, robot, variables);
+      const std::int16_t value3 = readOperand(s, code.value3, robot, variables);
       scanInto(s, variable(code.arg), value2, value3);
       break;
     }
@@ -347,7 +350,7 @@ template <bool Decoded = false>
     if (!decoded.ready) [[unlikely]]
       decodeProgram(s, slot);
   }
-  runLeanLine(g, s, slot, s.roster[index], decoded.lines.data(), s.variables[index].data(), decoded.lastLine);
+  runLeanLine(g, s, s.roster[index], decoded.lines.data(), s.variables[index].data());
 }
 
 }  // namespace kelvors

@@ -219,6 +219,7 @@ void decodeLean(DecodedLine& line, int last) {
       break;
     case Command::Return:
       line.op = LeanOp::Return;
+      line.arg = static_cast<std::uint8_t>(last);
       break;
     case Command::Move:
       line.op = LeanOp::Move;
