@@ -183,19 +183,20 @@ void finishLeanTurn(Game& g, const LivingRobots::Living* r, const LivingRobots::
   if (s.arena.rocketsInFlight != 0) moveRockets(g);
 }
 
-// Turns until one ends with fewer robots alive or `maxTurns` have run,
-// the first of them `turn` + 1; gives the turns run by then. Only after a
+// Turns until one ends with fewer robots alive or `maxTurns` have run;
+// gives the turns run by then. Only after a
 // line that acted on the arena is the alive count looked at, and the rest
 // of a turn in which a robot died runs apart. The loop of every battle, in
 // a function of its own so that its work stays in registers.
-[[gnu::noinline]] std::uint32_t runLeanTurnsFrom(Game& g, const LivingRobots& living, std::uint32_t turn,
-                                                 std::uint32_t maxTurns) {
+[[gnu::noinline]] std::uint32_t runLeanTurnsFrom(Game& g, const LivingRobots& living, std::uint32_t maxTurns) {
   GameState& s = g.state;
+  // Kept in the state, not in a register: the lines need every register.
+  std::uint32_t& turn = s.battle.turnCounter;
   const std::uint8_t alive = s.arena.aliveCount;
   const LivingRobots::Living* first = living.begin();
   const LivingRobots::Living* end = living.end();
   while (turn < maxTurns) {
-    s.battle.turnCounter = ++turn;
+    ++turn;
     for (const LivingRobots::Living* r = first; r != end; ++r) {
       const LeanEnd done = runLeanLine(g, s, *r->robot, r->lines, r->variables);
       if (done == LeanEnd::MayDestroy && s.arena.aliveCount != alive) [[unlikely]] {
@@ -203,8 +204,11 @@ void finishLeanTurn(Game& g, const LivingRobots::Living* r, const LivingRobots::
         return turn;
       }
     }
-    if (s.arena.rocketsInFlight != 0) moveRockets(g);
-    if (s.arena.aliveCount != alive) break;
+    // Only a line that acts on the arena or a rocket destroys a robot.
+    if (s.arena.rocketsInFlight != 0) {
+      moveRockets(g);
+      if (s.arena.aliveCount != alive) break;
+    }
   }
   return turn;
 }
@@ -226,7 +230,7 @@ void runLeanTurns(Game& g, TurnListener& listener, std::uint32_t maxTurns) {
       if (announceWinner(g, listener) == WinnerAnswer::EndNow) return;
       finishLeanTurn(g, living.begin(), living.end());
     } else {
-      turn = runLeanTurnsFrom(g, living, turn, maxTurns);
+      turn = runLeanTurnsFrom(g, living, maxTurns);
     }
     if (s.arena.aliveCount != aliveBefore) {
       listener.afterRockets();
