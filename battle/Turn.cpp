@@ -311,8 +311,8 @@ void statusPass(Game& g) {
   }
 }
 
-void beginTurns(GameState& state) {
-  forgetDecodedPrograms(state);
+void beginTurns(GameState& state, bool sameRobots) {
+  if (!sameRobots) forgetDecodedPrograms(state);
   state.battle.winnerCheck = 1;
   state.battle.turnCounter = 0;
 }

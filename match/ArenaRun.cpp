@@ -26,7 +26,10 @@ ArenaResult runArena(const std::vector<Robot>& robots, const ArenaOptions& optio
   runOnWorkers(
       static_cast<std::size_t>(battles), options.jobs, BattlesPerThread,
       [&](Workbench& bench, std::size_t battle) {
-        outcomes[battle] = runBattle(*bench.state, *bench.machine, robots, options, static_cast<int>(battle) + 1);
+        // A bench fights only this run's robots.
+        outcomes[battle] =
+            runBattle(*bench.state, *bench.machine, robots, options, static_cast<int>(battle) + 1, bench.fought);
+        bench.fought = true;
       },
       [&](std::size_t battle) {
         const BattleOutcome outcome = std::move(*outcomes[battle]);

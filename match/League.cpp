@@ -155,8 +155,10 @@ LeagueResult runLeague(const std::vector<LeagueEntrant>& entrants, const LeagueO
             fighters = {entrants[static_cast<std::size_t>(order == 0 ? a : b)].robot,
                         entrants[static_cast<std::size_t>(order == 0 ? b : a)].robot};
             for (int battle = 1 + order; battle <= perPair; battle += 2) {
-              const BattleOutcome outcome = runSeededBattle(state, machine, fighters, arena, battle,
-                                                            leagueSeed(options.seed, 1, unit.index, battle));
+              // After the first of an order, the same two robots fight again.
+              const BattleOutcome outcome =
+                  runSeededBattle(state, machine, fighters, arena, battle,
+                                  leagueSeed(options.seed, 1, unit.index, battle), battle > 1 + order);
               Fought& f = fought[static_cast<std::size_t>(unit.index * perPair + battle - 1)];
               keep(f, outcome);
               if (order == 1) {

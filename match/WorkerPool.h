@@ -18,6 +18,8 @@ namespace kelvors::match {
 struct Workbench {
   std::unique_ptr<GameState> state = std::make_unique<GameState>();
   std::unique_ptr<HeadlessMachine> machine = std::make_unique<HeadlessMachine>();
+  // Whether a battle was fought on it yet.
+  bool fought = false;
 };
 
 // Starting a thread and its workbench costs about as much as half a
