@@ -259,12 +259,12 @@ enum class LeanEnd : std::uint8_t {
 // shape gives its answer as a constant.
 [[gnu::always_inline]] inline LeanEnd runLeanLine(Game& g, GameState& s, Robot& robot, const DecodedLine* lines,
                                                   std::int16_t* variables) {
-  const DecodedLine& code = lines[robot.line];
   if (robot.stallTurns > 0) {
     robot.stallTurns = static_cast<std::int16_t>(robot.stallTurns - 1);
-    robot.line = code.stay;
+    robot.line = lines[robot.line].stay;
     return LeanEnd::Quiet;
   }
+  const DecodedLine& code = lines[robot.line];
   std::uint8_t next = code.go;
   auto slotOf = [&s, &robot] { return static_cast<int>(&robot - s.roster.data()); };
   auto variable = [variables](std::size_t which) -> std::int16_t& { return variables[which]; };
