@@ -82,7 +82,7 @@ enum class LeanOp : std::uint8_t {
   Next,   // nothing but the line advance: to `go`
   Gosub,  // to a line known when decoding (`go`), this line stacked
   Return,
-  Turn,    // by the constant in `constant`
+  Turn,    // `constant` (0..7) eighths clockwise
   TurnBy,  // by token 2's value
   Move,
   Opening,      // FIRE, SPILL, BEEP, CLEAR or BACKUP, then to `go`

@@ -235,11 +235,20 @@ inline void moveAhead(Game& g, GameState& s, Robot& robot, int slot) {
     if (robot.energy < 1 || g.io.graphics.shows()) checkDefunct(g, slot);
     return;
   }
-  clearCell(g, robot.x, robot.y);
+  // Asked once: the cells written below could be anything to the compiler.
+  const bool shows = g.io.graphics.shows();
   const Step step = DirectionSteps[static_cast<std::size_t>(d)];
+  if (shows) {
+    clearCell(g, robot.x, robot.y);
+    robot.x = static_cast<std::uint8_t>(robot.x + step.dx);
+    robot.y = static_cast<std::uint8_t>(robot.y + step.dy);
+    drawRobot(g, robot, slot, PutMode::Copy);
+    return;
+  }
+  s.arena.at(robot.x, robot.y) = cell::Empty;
   robot.x = static_cast<std::uint8_t>(robot.x + step.dx);
   robot.y = static_cast<std::uint8_t>(robot.y + step.dy);
-  drawRobot(g, slot, PutMode::Copy);
+  s.arena.at(robot.x, robot.y) = cell::Robot;
 }
 
 // What a lean line tells its turn loop.
@@ -289,7 +298,8 @@ enum class LeanEnd : std::uint8_t {
       break;
     }
     case LeanOp::Turn:
-      turnRobot(g, robot, slotOf(), static_cast<std::int8_t>(code.constant));
+      robot.aim = static_cast<std::uint8_t>((robot.aim + code.constant) & 7);
+      drawRobot(g, robot, slotOf(), PutMode::Copy);
       break;
     case LeanOp::TurnBy:
       turnRobot(

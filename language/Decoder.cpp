@@ -186,9 +186,12 @@ void decodeLean(DecodedLine& line, int last) {
   if (changesOnReading(line.value3)) return;
   const bool constant2 = line.value2.kind == OperandKind::Constant;
   if (command == Command::Turn) {
-    if (constant2) {
+    const auto amount = static_cast<std::int8_t>(static_cast<std::uint8_t>(line.value2.value & 0xFF));
+    // From -8 on, the aim plus the amount and 8 is never negative, and the
+    // turn is the amount's eighths clockwise, as a mask finds them.
+    if (constant2 && amount >= -8) {
       line.op = LeanOp::Turn;
-      line.constant = static_cast<std::int8_t>(static_cast<std::uint8_t>(line.value2.value & 0xFF));
+      line.constant = static_cast<std::int16_t>((amount + 8) & 7);
     } else {
       line.op = LeanOp::TurnBy;
     }
@@ -295,7 +298,14 @@ void decodeProgram(GameState& state, int slot) {
       line.jumpTokens = end.tokens;
       line.jumpAfter = advancedLine(end.line, last);
     }
-    decodeLean(line, last);
+    // The numbers past the program all stand for the one empty line, which
+    // only advances.
+    if (n > PastProgram) {
+      line.op = LeanOp::Next;
+      line.go = line.after;
+    } else {
+      decodeLean(line, last);
+    }
   }
   source.valid = true;
   source.program = robot.program;
