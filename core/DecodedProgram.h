@@ -85,7 +85,7 @@ enum class LeanOp : std::uint8_t {
   Turn,    // `constant` (0..7) eighths clockwise
   TurnBy,  // by token 2's value
   Move,
-  Opening,      // FIRE, SPILL, BEEP, CLEAR or BACKUP, then to `go`
+  Opening,      // FIRE, BEEP, CLEAR or BACKUP, then to `go`
   IfAround,     // a neighbour cell (`arg` eighths from the aim) in range
   IfVariable,   // variable `arg` in range
   IfValue,      // token 2's value in range
@@ -94,6 +94,9 @@ enum class LeanOp : std::uint8_t {
   AddValue,     // variable `arg` += token 3's value (negated for SUBTRACT)
   SubtractValue,
   Scan,
+  IfCount,      // how many cells round hold token 2's code, in range
+  AssignCount,  // variable `arg` = how many cells round hold token 3's code
+  Spill,
 };
 
 // One line, all the executor needs of it but its tokens, which are kept

@@ -278,10 +278,9 @@ enum class LeanEnd : std::uint8_t {
   auto slotOf = [&s, &robot] { return static_cast<int>(&robot - s.roster.data()); };
   auto variable = [variables](std::size_t which) -> std::int16_t& { return variables[which]; };
   LeanEnd end = LeanEnd::Quiet;
-  // Sixteen shapes: the mask tells the compiler that the jump table needs
-  // no bounds test.
-  static_assert(static_cast<int>(LeanOp::Scan) == 15);
-  switch (static_cast<LeanOp>(static_cast<unsigned>(code.op) & 15u)) {
+  // The mask tells the compiler that the jump table needs no bounds test.
+  static_assert(static_cast<int>(LeanOp::Spill) < 32);
+  switch (static_cast<LeanOp>(static_cast<unsigned>(code.op) & 31u)) {
     case LeanOp::Whole:
       runWholeLine(g, s, slotOf());
       return LeanEnd::MayDestroy;
@@ -347,6 +346,20 @@ enum class LeanEnd : std::uint8_t {
       scanInto(s, variable(code.arg), value2, value3);
       break;
     }
+    case LeanOp::IfCount: {
+      const auto count = s.arena.countAround(robot.x, robot.y, static_cast<std::uint8_t>(code.value2.value));
+      if (!inRange(code, static_cast<std::int16_t>(count))) next = code.jumpAfter;
+      break;
+    }
+    case LeanOp::AssignCount:
+      variable(code.arg) = static_cast<std::int16_t>(
+          s.arena.countAround(robot.x, robot.y, static_cast<std::uint8_t>(code.value3.value)));
+      break;
+    case LeanOp::Spill:
+      spillCream(g, slotOf());
+      break;
+    default:
+      __builtin_unreachable();
   }
   robot.line = next;
   return end;

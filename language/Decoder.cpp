@@ -149,6 +149,8 @@ void decodeLean(DecodedLine& line, int last) {
     } else if (line.value2.kind == OperandKind::Variable) {
       line.op = LeanOp::IfVariable;
       line.arg = static_cast<std::uint8_t>(line.value2.value);
+    } else if (line.value2.kind == OperandKind::Count) {
+      line.op = LeanOp::IfCount;
     } else {
       line.op = LeanOp::IfValue;
     }
@@ -164,7 +166,7 @@ void decodeLean(DecodedLine& line, int last) {
     line.arg = line.target;
     switch (line.effect) {
       case Effect::Assign:
-        line.op = LeanOp::Assign;
+        line.op = line.value3.kind == OperandKind::Count ? LeanOp::AssignCount : LeanOp::Assign;
         break;
       case Effect::Add:
       case Effect::Subtract:
@@ -227,10 +229,12 @@ void decodeLean(DecodedLine& line, int last) {
     case Command::Move:
       line.op = LeanOp::Move;
       break;
+    case Command::Spill:
+      line.op = LeanOp::Spill;
+      break;
     case Command::Beep:
     case Command::Clear:
     case Command::Backup:
-    case Command::Spill:
     case Command::Fire:
       line.op = LeanOp::Opening;
       break;
