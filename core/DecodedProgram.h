@@ -97,6 +97,9 @@ enum class LeanOp : std::uint8_t {
   IfCount,      // how many cells round hold token 2's code, in range
   AssignCount,  // variable `arg` = how many cells round hold token 3's code
   Spill,
+  Value,       // SEND, PRINT, WAIT or SETAIM with token 2's value
+  GotoValue,   // GOTO token 2's value; `arg` is the last line that runs
+  GosubValue,  // GOSUB token 2's value; `arg` is the last line that runs
 };
 
 // One line, all the executor needs of it but its tokens, which are kept

@@ -279,7 +279,7 @@ enum class LeanEnd : std::uint8_t {
   auto variable = [variables](std::size_t which) -> std::int16_t& { return variables[which]; };
   LeanEnd end = LeanEnd::Quiet;
   // The mask tells the compiler that the jump table needs no bounds test.
-  static_assert(static_cast<int>(LeanOp::Spill) < 32);
+  static_assert(static_cast<int>(LeanOp::GosubValue) < 32);
   switch (static_cast<LeanOp>(static_cast<unsigned>(code.op) & 31u)) {
     case LeanOp::Whole:
       runWholeLine(g, s, slotOf());
@@ -358,6 +358,26 @@ enum class LeanEnd : std::uint8_t {
     case LeanOp::Spill:
       spillCream(g, slotOf());
       break;
+    case LeanOp::Value: {
+      const int slot = slotOf();
+      const std::int16_t value2 = readOperand(s, code.value2, robot, variables);
+      const std::size_t at = robot.line <= ProgramLines ? robot.line : PastProgram;
+      runValueCommand(g, slot, code.command, value2, s.decoded[static_cast<std::size_t>(slot)].tokens[at].text[2],
+                      code.sendTo);
+      break;
+    }
+    case LeanOp::GotoValue: {
+      std::uint8_t line = robot.line;
+      jumpTo(line, readOperand(s, code.value2, robot, variables));
+      next = advancedLine(line, code.arg);
+      break;
+    }
+    case LeanOp::GosubValue: {
+      std::uint8_t line = robot.line;
+      callSubroutine(robot, line, readOperand(s, code.value2, robot, variables));
+      next = advancedLine(line, code.arg);
+      break;
+    }
     default:
       __builtin_unreachable();
   }

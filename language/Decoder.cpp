@@ -133,6 +133,10 @@ void decodeRange(DecodedLine& line, std::int16_t right) {
   line.span = static_cast<std::uint16_t>(high - low);
 }
 
+// The last line that runs, as a line's byte keeps it: a memory below one
+// runs no line past the first, as 0 does.
+std::uint8_t lastInByte(int last) { return static_cast<std::uint8_t>(std::clamp(last, 0, ProgramLines)); }
+
 // The lean shape of a line, once its advance and block scans are
 // known; a line of no common shape keeps LeanOp::Whole.
 void decodeLean(DecodedLine& line, int last) {
@@ -199,6 +203,16 @@ void decodeLean(DecodedLine& line, int last) {
     }
     return;
   }
+  // Token 2 is read once in these, whatever it is.
+  if (command == Command::Send || command == Command::Print || command == Command::Wait || command == Command::SetAim) {
+    line.op = LeanOp::Value;
+    return;
+  }
+  if ((command == Command::Goto || command == Command::Gosub) && !constant2) {
+    line.op = command == Command::Goto ? LeanOp::GotoValue : LeanOp::GosubValue;
+    line.arg = lastInByte(last);
+    return;
+  }
   if (changesOnReading(line.value2)) return;
   const std::int16_t target = line.value2.value;
   const bool inProgram = target >= 1 && target <= ProgramLines;
@@ -224,7 +238,7 @@ void decodeLean(DecodedLine& line, int last) {
       break;
     case Command::Return:
       line.op = LeanOp::Return;
-      line.arg = static_cast<std::uint8_t>(last);
+      line.arg = lastInByte(last);
       break;
     case Command::Move:
       line.op = LeanOp::Move;
