@@ -10,9 +10,12 @@ cmake --build build/test -j"$jobs"
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/test --output-on-failure -j"$jobs"
+# The threaded parts (the worker pool, the arena, the league, the ratings) under
+# ThreadSanitizer, in build/tsan.
+KELVORS_TSAN_JOBS="$jobs" tools/tsan.sh
 # The browser version, built with this build's font, picture and robot
 # generators, played in headless Chromium.
-tools/web-test/run.sh build/test
+KELVORS_WERROR=ON tools/web-test/run.sh build/test
 # The Debian package from a Release build, unpacked and run.
 tools/deb.sh
 # Every fuzz target for a short while on its seeds and what earlier runs

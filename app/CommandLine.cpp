@@ -53,7 +53,8 @@ std::optional<Number> readNumber(std::string_view text, bool fractionAllowed) {
 
 class CommandLineRun {
  public:
-  CommandLineRun(Game& g, Session& session, Keyboard& terminal) : g_(g), session_(session), terminal_(terminal) {
+  CommandLineRun(Game& g, Session& session, Keyboard& terminal, FileSystem* samples)
+      : g_(g), session_(session), terminal_(terminal), samples_(samples) {
     // The loader writes its report through a console of its own that goes
     // to standard output, with the line ends of this system.
     loaderConsole_.setOutputSink([this](std::string_view text) {
@@ -86,7 +87,11 @@ class CommandLineRun {
       // Argument i + 1 goes into slot ((i + 1) - 1) mod 5 + 1; settings count.
       const int slot = static_cast<int>(i % RosterSize);
       if (fileExists(g_, arg)) {
-        loadInto(slot, arg);
+        loadInto(slot, arg, g_.io.files);
+      } else if (samples_ != nullptr && existsIn(*samples_, arg)) {
+        // Only where the game's folder has no robot of that name: one of
+        // the folder's own is never shadowed by a sample.
+        loadInto(slot, arg, *samples_);
       } else if (isSettingLetter(optionLetter(arg))) {
         applySetting(optionLetter(arg), std::string_view(arg).substr(2));
       } else {
@@ -113,15 +118,27 @@ class CommandLineRun {
     return letter != 0 && std::string_view("OSTV").find(letter) != std::string_view::npos;
   }
 
-  void loadInto(int slot, const std::string& arg) {
+  // The existence test of the command line, made in another folder.
+  bool existsIn(FileSystem& files, const std::string& arg) {
+    Platform io = withFiles(files);
+    Game elsewhere{g_.state, io};
+    return fileExists(elsewhere, arg);
+  }
+  Platform withFiles(FileSystem& files) {
+    return Platform{loaderConsole_, g_.io.graphics, g_.io.video,   terminal_, g_.io.speaker,
+                    g_.io.clock,    files,          g_.io.printer, g_.io.out};
+  }
+
+  void loadInto(int slot, const std::string& arg, FileSystem& files) {
     say("Loading " + arg + ".\n");
     clearSlot(g_.state, slot);
     Robot& robot = g_.state.roster[static_cast<std::size_t>(slot)];
     // The name as typed, cut to 8: "ROBO.KEL" passes the test above but is
-    // then looked for as "ROBO.KEL.KEL" and fails.
-    robot.name = arg.substr(0, std::min(arg.size(), NameMax));
-    Platform loaderIo{loaderConsole_, g_.io.graphics, g_.io.video,   terminal_, g_.io.speaker,
-                      g_.io.clock,    g_.io.files,    g_.io.printer, g_.io.out};
+    // then looked for as "ROBO.KEL.KEL" and fails. The terminal types UTF-8,
+    // the game counts and keeps its own characters.
+    const std::string name = robotNameFromUtf8(arg);
+    robot.name = name.substr(0, std::min(name.size(), NameMax));
+    Platform loaderIo = withFiles(files);
     Game loader{g_.state, loaderIo};
     loadRobotFile(loader, slot);
     if (robot.inUse == 0) {
@@ -185,6 +202,7 @@ class CommandLineRun {
   Game& g_;
   Session& session_;
   Keyboard& terminal_;
+  FileSystem* samples_;
   TextConsole loaderConsole_;
 };
 
@@ -209,8 +227,8 @@ std::string commandLineHelp() {
          "Syntax Ex:  Kelvors /S90 /O1 /TOff /VOn\n";
 }
 
-void applyCommandLine(Game& g, Session& session, const Arguments& args, Keyboard& terminal) {
-  CommandLineRun(g, session, terminal).run(args);
+void applyCommandLine(Game& g, Session& session, const Arguments& args, Keyboard& terminal, FileSystem* samples) {
+  CommandLineRun(g, session, terminal, samples).run(args);
 }
 
 }  // namespace kelvors

@@ -9,6 +9,7 @@
 
 #include "core/GameState.h"
 #include "core/Session.h"
+#include "platform/FileSystem.h"
 #include "platform/Keyboard.h"
 
 namespace kelvors {
@@ -23,8 +24,11 @@ inline constexpr int CommandLineExitCode = 1;
 // battleRunning for "/B". Returns only when the start may go on; the help
 // text and every refusal end the program through the host. The robot
 // loader's failure report is written to standard output too, and its
-// "Press a key." takes its key from `terminal`.
-void applyCommandLine(Game& g, Session& session, const Arguments& args, Keyboard& terminal);
+// "Press a key." takes its key from `terminal`. A robot the game's folder
+// does not have is looked for in `samples`, the installed sample robots,
+// when given.
+void applyCommandLine(Game& g, Session& session, const Arguments& args, Keyboard& terminal,
+                      FileSystem* samples = nullptr);
 
 // The help text as written for "/?", with the line of box-drawing
 // characters in UTF-8.

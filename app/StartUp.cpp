@@ -65,7 +65,11 @@ void startUp(Game& g, Session& session, const Arguments& args) {
   // Before the window shows anything: a key the loader asks for is awaited
   // on the terminal the program was started from.
   TerminalKeyboard terminal;
-  applyCommandLine(g, session, args, terminal);
+  // A robot named there that the game's folder lacks may be one of the
+  // installed game's samples.
+  std::optional<DirectoryFileSystem> samples;
+  if (const std::optional<std::filesystem::path> robots = installedRobotFolder()) samples.emplace(*robots);
+  applyCommandLine(g, session, args, terminal, samples ? &*samples : nullptr);
 
   // A picture file cut short or with a damaged record is as unusable as a
   // missing one; all refuse to start with the message and the exit code of

@@ -45,7 +45,7 @@ void stepRobot(Game& g, int slot, int relative) {
   const Step step = DirectionSteps[static_cast<std::size_t>(d)];
   const std::uint8_t target = s.arena.neighbour(r.x, r.y, d);
 
-  if (target == cell::Robot) damageAt(g, r.x + step.dx, r.y + step.dy, part(r.armor));
+  if (target == cell::Robot) damageAt(g, r.x + step.dx, r.y + step.dy, part(r.armor), slot, HitCause::Ram);
 
   if (target == cell::Empty || target == cell::Cream) {
     clearCell(g, r.x, r.y);
@@ -103,6 +103,7 @@ void launchRocket(Game& g, int slot) {
     rocket.x = r.x;
     rocket.y = r.y;
     rocket.direction = r.aim & 7;
+    rocket.owner = static_cast<std::uint8_t>(slot);
     ++s.arena.rocketsInFlight;
     return;
   }
@@ -135,7 +136,7 @@ void moveRockets(Game& g) {
       rocket.active = 0;
     }
     if (next == cell::Robot) {
-      damageAt(g, rocket.x, rocket.y, rocket.power);
+      damageAt(g, rocket.x, rocket.y, rocket.power, rocket.owner, HitCause::Rocket);
       rocket.active = 0;
     }
     if (rocket.active != 0) {
@@ -147,13 +148,15 @@ void moveRockets(Game& g) {
   }
 }
 
-void damageAt(Game& g, int x, int y, int power) {
+void damageAt(Game& g, int x, int y, int power, int attacker, HitCause cause) {
   GameState& s = g.state;
   const int p = std::clamp(power, 0, 255);
   for (int slot = 0; slot < RosterSize; ++slot) {
     Robot& r = robotAt(g, slot);
     if (r.alive == 0 || r.x != x || r.y != y) continue;
-    loseEnergy(r, s.rng.random(p + 100 - part(r.armor)) + 1);
+    const int loss = s.rng.random(p + 100 - part(r.armor)) + 1;
+    loseEnergy(r, loss);
+    if (s.hits != nullptr) s.hits->hit({attacker, slot, cause, loss});
     // The hit picture stays until the robot is next drawn.
     putAtCell(g, x, y, s.images.mask(r.aim & 7), PutMode::And);
     putAtCell(g, x, y, s.images.hit(r.aim & 7), PutMode::Xor);

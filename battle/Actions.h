@@ -27,7 +27,7 @@ inline void turnRobot(Game& g, int slot, std::int8_t amount) {
 void spillCream(Game& g, int slot);
 void launchRocket(Game& g, int slot);
 void moveRockets(Game& g);
-void damageAt(Game& g, int x, int y, int power);
+void damageAt(Game& g, int x, int y, int power, int attacker, HitCause cause);
 void checkDefunct(Game& g, int slot);
 void fireSound(Game& g);
 

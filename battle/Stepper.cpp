@@ -35,20 +35,7 @@ int BattleStepper::nextSlot() const {
 }
 
 void BattleStepper::announceWinner() {
-  // As the turn announces it: the highest living slot, credited whatever
-  // happens next.
-  GameState& s = g_.state;
-  for (int slot = RosterSize - 1; slot >= 0; --slot) {
-    Robot& robot = s.roster[static_cast<std::size_t>(slot)];
-    if (robot.alive == 0) continue;
-    s.battle.winnerSlot = static_cast<std::uint8_t>(slot);
-    if (rules_.stopAtWinner) s.flags.battleRunning = false;
-    robot.placing = 1;
-    robot.winnings = wrap16(robot.winnings + 1);
-    robot.credits = wrap16(robot.credits + 1);
-    s.battle.winnerCheck = 2;
-    return;
-  }
+  kelvors::announceWinner(g_.state, [this](int) { return rules_.stopAtWinner; });
 }
 
 // Between turns: has the battle come to its end? In the arena a pending

@@ -17,23 +17,11 @@ namespace kelvors {
 namespace {
 
 WinnerAnswer announceWinner(Game& g, TurnListener& listener) {
-  GameState& s = g.state;
-  int winner = -1;
-  for (int slot = RosterSize - 1; slot >= 0; --slot) {
-    if (s.roster[static_cast<std::size_t>(slot)].alive != 0) {
-      winner = slot;
-      break;
-    }
-  }
-  if (winner < 0) return WinnerAnswer::Continue;  // the count and the flags disagree; nobody to credit
-  s.battle.winnerSlot = static_cast<std::uint8_t>(winner);
-  const WinnerAnswer answer = listener.winnerFound(winner);
-  if (answer != WinnerAnswer::Continue) s.flags.battleRunning = false;
-  Robot& robot = s.roster[static_cast<std::size_t>(winner)];
-  robot.placing = 1;
-  robot.winnings = wrap16(robot.winnings + 1);
-  robot.credits = wrap16(robot.credits + 1);
-  s.battle.winnerCheck = 2;
+  WinnerAnswer answer = WinnerAnswer::Continue;
+  kelvors::announceWinner(g.state, [&](int slot) {
+    answer = listener.winnerFound(slot);
+    return answer != WinnerAnswer::Continue;
+  });
   return answer;
 }
 

@@ -74,6 +74,27 @@ void runTurns(Game& g, TurnListener& listener, LineEngine engine, std::uint32_t 
 // next turn starts by announcing it.
 bool winnerPending(const GameState& state);
 
+// The announcement at the start of the turn after the last robot but one
+// died: the highest living slot wins, `endsBattle(slot)` is asked whether
+// that stops the battle, and the winner is credited with first place, a win
+// and a credit whatever the answer. -1 when the count and the flags
+// disagree and nobody is left to credit.
+template <typename EndsBattle>
+int announceWinner(GameState& s, EndsBattle endsBattle) {
+  for (int slot = RosterSize - 1; slot >= 0; --slot) {
+    Robot& robot = s.roster[static_cast<std::size_t>(slot)];
+    if (robot.alive == 0) continue;
+    s.battle.winnerSlot = static_cast<std::uint8_t>(slot);
+    if (endsBattle(slot)) s.flags.battleRunning = false;
+    robot.placing = 1;
+    robot.winnings = wrap16(robot.winnings + 1);
+    robot.credits = wrap16(robot.credits + 1);
+    s.battle.winnerCheck = 2;
+    return slot;
+  }
+  return -1;
+}
+
 // Battle start without a screen: the arena cleared, aliveCount 0, robots
 // and barriers placed.
 void layOutBattle(Game& g);

@@ -47,6 +47,7 @@ struct Rocket {
   std::uint8_t direction = 1;
   std::int8_t rangeLeft = 0;
   std::uint8_t power = 0;
+  std::uint8_t owner = 0;  // the slot that fired it
 };
 
 struct Arena {

@@ -9,6 +9,7 @@
 
 #include "core/Arena.h"
 #include "core/DecodedProgram.h"
+#include "core/Hits.h"
 #include "core/ImageSet.h"
 #include "core/Random.h"
 #include "core/Robot.h"
@@ -50,6 +51,8 @@ struct GameState {
   ImageSet images;
   BattleState battle;
   Random rng;
+  // Told of every hit while set (not owned).
+  HitWatcher* hits = nullptr;
 };
 
 // What game code is handed: the state and the machine.

@@ -2,6 +2,6 @@
 
 namespace kelvors {
 
-std::string_view versionText() { return "Kelvors 1.0"; }
+std::string_view versionText() { return "Kelvors " KELVORS_VERSION; }
 
 }  // namespace kelvors

@@ -20,18 +20,11 @@ constexpr std::string_view CellTail = "        ";
 
 Robot& robotAt(Game& g, int slot) { return g.state.roster[static_cast<std::size_t>(slot)]; }
 
-// Takes one key whole: an extended key's scan code goes with its 0, so that
-// a cursor or function key answering a question cannot reach the factory
-// menu afterwards as a stray letter (Right arrow's scan code reads as "M").
-std::uint8_t takeKey(Keyboard& keys) {
-  const std::uint8_t k = keys.readKey();
-  if (k == 0) keys.readKey();
-  return k;
-}
-
 std::string shownName(std::string_view fileName) {
-  // The extension is the last four characters, the dot included.
-  std::string base = upperCase(fileName.substr(0, fileName.size() - std::min<std::size_t>(fileName.size(), 4)));
+  // The extension is the last four characters, the dot included. A name
+  // on disk is UTF-8, shown in the game's characters, as it is typed back.
+  std::string base =
+      upperCase(robotNameFromUtf8(fileName.substr(0, fileName.size() - std::min<std::size_t>(fileName.size(), 4))));
   // A Linux name may carry control characters; they are not let loose on
   // the console.
   for (char& c : base) {
@@ -57,7 +50,7 @@ std::optional<int> askSlot(Game& g, std::string_view question) {
   centrePrompt(con, 0, question);
   // The buffer is not emptied first: a key left by the listing's pause
   // answers here.
-  const std::uint8_t k = takeKey(g.io.keyboard);
+  const std::uint8_t k = readWholeKey(g.io.keyboard);
   if (k < '1' || k > '5') return std::nullopt;
   con.writeLn(std::string(1, static_cast<char>(k)));
   return k - '1';
@@ -94,7 +87,7 @@ void listRobotFiles(Game& g) {
     ++count;
     // The window wraps to the next row after the third cell.
     con.write(listingCell(name));
-    if (g.io.keyboard.keyPressed() && takeKey(g.io.keyboard) == key::Esc) break;
+    if (g.io.keyboard.keyPressed() && readWholeKey(g.io.keyboard) == key::Esc) break;
     if (count % NamesPerPage == 0) {
       con.writeLn();
       centreLine(con, "Press any key.");
@@ -149,7 +142,7 @@ void saveCommand(Game& g) {
   if (there != EntryKind::None || fileExists(g, fileName)) {
     centreLine(g.io.console, "That file already exists.");
     centreLine(g.io.console, "Do you want to overwrite it? (Y/N)");
-    const std::uint8_t answer = takeKey(g.io.keyboard);
+    const std::uint8_t answer = readWholeKey(g.io.keyboard);
     if (answer == 'n' || answer == 'N') return;
   }
   // The writer replaces the file only once the new one is complete, so a

@@ -28,6 +28,29 @@ void writeLine(CheckReport& report, bool errorsOnly, const std::string& file, in
                  (severity == Severity::Error ? "error" : "warning") + ": " + message + "\n";
 }
 
+// The checker's findings on the robot, each on the line of the file that
+// holds it.
+void addFindings(CheckReport& report, bool errorsOnly, const std::string& argument, const RobotFileData& data,
+                 const RobotSource* source) {
+  for (const Finding& finding : checkRobot(data)) {
+    int line = 1;
+    std::string message = finding.message;
+    if (finding.line > 0) {
+      line = source ? source->firstProgramLine + finding.line - 1 : FileProgramLine + finding.line - 1;
+    } else if (!source) {
+      line = FileAttributeLine + finding.attribute;
+    } else if (const int at = source->attributeLines[static_cast<std::size_t>(finding.attribute)]; at != 0) {
+      line = at;
+    } else if (finding.attribute != 0) {
+      // A part missing from the text is 0: say so, the cause is unseen.
+      message += " (there is no \"" +
+                 std::string(PartsOf<RobotFileData>[static_cast<std::size_t>(finding.attribute)].key) +
+                 ":\" line, so it is 0)";
+    }
+    writeLine(report, errorsOnly, argument, line, finding.column, finding.severity, message);
+  }
+}
+
 }  // namespace
 
 CheckReport checkNamedRobot(const std::string& argument, bool errorsOnly) {
@@ -56,27 +79,27 @@ CheckReport checkNamedRobot(const std::string& argument, bool errorsOnly) {
   } else {
     SourceError sourceError;
     source = readRobotSource(named->bytes, ProgramReading::AsWritten, sourceError);
-    if (!source) return fail(sourceError.line, sourceError.message);
+    if (!source) {
+      writeLine(report, errorsOnly, argument, sourceError.line, sourceError.column, Severity::Error,
+                sourceError.message);
+      return report;
+    }
     data = source->data;
   }
 
-  for (const Finding& finding : checkRobot(data)) {
-    int line = 1;
-    std::string message = finding.message;
-    if (finding.line > 0) {
-      line = source ? source->firstProgramLine + finding.line - 1 : FileProgramLine + finding.line - 1;
-    } else if (!source) {
-      line = FileAttributeLine + finding.attribute;
-    } else if (const int at = source->attributeLines[static_cast<std::size_t>(finding.attribute)]; at != 0) {
-      line = at;
-    } else if (finding.attribute != 0) {
-      // A part missing from the text is 0: say so, the cause is unseen.
-      message += " (there is no \"" +
-                 std::string(PartsOf<RobotFileData>[static_cast<std::size_t>(finding.attribute)].key) +
-                 ":\" line, so it is 0)";
-    }
-    writeLine(report, errorsOnly, argument, line, finding.column, finding.severity, message);
+  addFindings(report, errorsOnly, argument, data, source ? &*source : nullptr);
+  return report;
+}
+
+CheckReport checkSourceText(const std::string& file, const std::string& bytes, bool errorsOnly) {
+  CheckReport report;
+  SourceError sourceError;
+  const std::optional<RobotSource> source = readRobotSource(bytes, ProgramReading::AsWritten, sourceError);
+  if (!source) {
+    writeLine(report, errorsOnly, file, sourceError.line, sourceError.column, Severity::Error, sourceError.message);
+    return report;
   }
+  addFindings(report, errorsOnly, file, source->data, &*source);
   return report;
 }
 

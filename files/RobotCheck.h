@@ -25,4 +25,7 @@ struct CheckReport {
 // counted but not written.
 CheckReport checkNamedRobot(const std::string& argument, bool errorsOnly);
 
+// Checks a robot source text already read; `file` names it in the lines.
+CheckReport checkSourceText(const std::string& file, const std::string& bytes, bool errorsOnly);
+
 }  // namespace kelvors

@@ -1,7 +1,10 @@
 #include "files/RobotFile.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+
+#include "platform/CodePage437.h"
 
 namespace kelvors {
 
@@ -223,9 +226,14 @@ void applyRobotFile(const RobotFileData& data, Robot& robot) {
 }
 
 std::string robotFileName(std::string_view robotName) {
-  std::string name(robotName);
+  std::string name = cp437ToUtf8(robotName);
   name.append(RobotFileExtension);
   return name;
+}
+
+std::string robotNameFromUtf8(std::string_view name) {
+  std::optional<std::string> decoded = utf8ToCp437(name);
+  return decoded ? std::move(*decoded) : std::string(name);
 }
 
 }  // namespace kelvors

@@ -112,7 +112,14 @@ RobotFileResult parseRobotFile(std::string_view bytes, ProgramReading reading = 
 // Sets inUse; the name and the battle fields are not touched.
 void applyRobotFile(const RobotFileData& data, Robot& robot);
 
-// The file name of a robot: its name as given, plus ".KEL".
+// The file name of a robot: its name, plus ".KEL". The name's characters
+// are the game's (code page 437); on disk they are written in UTF-8, so
+// that "Zo\x82" (Zoé) is the file "Zoé.KEL" and not a name other programs
+// cannot read.
 std::string robotFileName(std::string_view robotName);
+// A robot name in the game's characters from a name in UTF-8 (a file on
+// disk, a word of a command line); a name that is not UTF-8 or holds a
+// character the game lacks is kept as its bytes.
+std::string robotNameFromUtf8(std::string_view name);
 
 }  // namespace kelvors

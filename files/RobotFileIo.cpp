@@ -62,7 +62,12 @@ bool writeRobotData(FileSystem& files, std::string_view robotName, const RobotFi
 void loadRobotFile(Game& game, int slot) {
   if (!validSlot(slot)) return;
   Robot& robot = game.state.roster[static_cast<std::size_t>(slot)];
-  const RobotFileResult result = readRobotFile(game.io.files, robotFileName(robot.name));
+  RobotFileResult result = readRobotFile(game.io.files, robotFileName(robot.name));
+  // A file saved before names were written in UTF-8 has the name's bytes.
+  const std::string asBytes = robot.name + std::string(RobotFileExtension);
+  if (result.status == LoadStatus::NotFound && asBytes != robotFileName(robot.name)) {
+    result = readRobotFile(game.io.files, asBytes);
+  }
   if (result.status != LoadStatus::Ok) {
     reportLoadError(game, slot, loadStatusMessage(result.status));
     return;

@@ -8,6 +8,7 @@
 #include "files/RobotFile.h"
 #include "files/RobotSource.h"
 #include "platform/DirectoryFileSystem.h"
+#include "platform/InstallFolders.h"
 
 namespace kelvors {
 
@@ -22,40 +23,64 @@ bool endsWithKel(std::string_view name) {
 
 }  // namespace
 
-std::optional<NamedRobot> readNamedRobot(const std::string& argument, std::string& error) {
+std::optional<NamedRobot> readNamedRobot(const std::string& argument, std::string& error,
+                                         const std::optional<std::filesystem::path>& samples) {
   const std::filesystem::path path(argument);
   const std::string file = path.filename().string();
   if (file.empty() || file == "." || file == "..") {
     error = argument + ": not a file name";
     return std::nullopt;
   }
-  const DirectoryFileSystem folder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
   const std::size_t dot = file.rfind('.');
   const bool hasDot = dot != std::string::npos;
+  const bool robotFileOnly = hasDot && endsWithKel(file);
 
   NamedRobot robot;
-  robot.name = clipText(hasDot ? file.substr(0, dot) : file, NameMax);
-  std::optional<std::string> found;
-  if (!hasDot || endsWithKel(file)) {
-    found = folder.resolve(hasDot ? file : file + std::string(RobotFileExtension));
-    if (found) robot.kind = RobotFileKind::RobotFile;
-    if (!found && hasDot) {
-      error = argument + ": " + std::string(loadStatusMessage(LoadStatus::NotFound));
-      return std::nullopt;
+  robot.name = clipText(robotNameFromUtf8(hasDot ? file.substr(0, dot) : file), NameMax);
+  // The robot file first (NAME.KEL for a bare NAME), then the file as named.
+  auto findIn = [&](const DirectoryFileSystem& folder) -> std::optional<std::string> {
+    if (!hasDot || robotFileOnly) {
+      std::optional<std::string> found = folder.resolve(hasDot ? file : file + std::string(RobotFileExtension));
+      if (found || robotFileOnly) {
+        robot.kind = RobotFileKind::RobotFile;
+        return found;
+      }
     }
+    robot.kind = RobotFileKind::Source;
+    return folder.resolve(file);
+  };
+  std::optional<DirectoryFileSystem> folder;
+  folder.emplace(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+  std::optional<std::string> found = findIn(*folder);
+  // A bare name the current folder has no robot of may be a sample robot;
+  // a name with a folder means that folder alone.
+  if (!found && !path.has_parent_path() && samples) {
+    folder.emplace(*samples);
+    found = findIn(*folder);
   }
-  if (!found) found = folder.resolve(file);
   if (!found) {
-    error = argument + ": no such robot file or source";
+    error = argument + ": " +
+            (robotFileOnly ? std::string(loadStatusMessage(LoadStatus::NotFound)) : "no such robot file or source");
     return std::nullopt;
   }
-  std::optional<std::string> bytes = folder.readAll(*found);
-  if (!bytes) {
+  // A robot file is decided from its start; a source must be whole, and
+  // one byte past the bound says that it is not.
+  const bool isFile = robot.kind == RobotFileKind::RobotFile;
+  FileRead read = folder->readStart(*found, isFile ? RobotFileReadLimit : RobotSourceLimit + 1);
+  if (read.status != ReadStatus::Ok) {
     error = argument + ": cannot be read";
     return std::nullopt;
   }
-  robot.bytes = std::move(*bytes);
+  if (!isFile && read.bytes.size() > RobotSourceLimit) {
+    error = argument + ": larger than " + std::to_string(RobotSourceLimit) + " bytes, too large for a robot source";
+    return std::nullopt;
+  }
+  robot.bytes = std::move(read.bytes);
   return robot;
+}
+
+std::optional<NamedRobot> readNamedRobot(const std::string& argument, std::string& error) {
+  return readNamedRobot(argument, error, installedRobotFolder());
 }
 
 std::optional<Robot> robotFromBytes(RobotFileKind kind, std::string_view bytes, std::string_view name,

@@ -6,25 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/CodePage437.h"
+#include "platform/TextLines.h"
+#include "platform/TextQuote.h"
+
 namespace kelvors {
 
 namespace {
 
 // In file order, which is also the order "show" writes them in.
 constexpr const auto& Fields = PartsOf<RobotFileData>;
-
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (nl == std::string_view::npos) break;
-    text.remove_prefix(nl + 1);
-  }
-  return lines;
-}
 
 std::string_view trimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -67,10 +58,28 @@ bool fail(SourceError& error, std::size_t lineIndex, std::string_view message) {
   return false;
 }
 
+// A line of the UTF-8 text in the game's characters. What the game cannot
+// show is refused at its column rather than turned into other characters.
+bool decodeLine(std::string_view line, std::size_t lineIndex, std::string& out, SourceError& error) {
+  std::size_t bad = 0;
+  std::optional<std::string> decoded = utf8ToCp437(line, &bad);
+  if (decoded) {
+    out = std::move(*decoded);
+    return true;
+  }
+  error.column = static_cast<int>(bad + 1);
+  return fail(error, lineIndex,
+              "column " + std::to_string(bad + 1) +
+                  ": not a character of the game's (code page 437), or the text is not UTF-8");
+}
+
 // The password line: it keeps its blanks, only the one blank after the
 // colon is the layout's. `raw` is the untrimmed line, since trimming would
 // eat blanks that belong to the password.
-bool readPassword(std::string_view raw, std::size_t i, RobotSource& source, SourceError& error) {
+bool readPassword(std::string_view line, std::size_t i, RobotSource& source, SourceError& error) {
+  std::string decoded;
+  if (!decodeLine(line, i, decoded, error)) return false;
+  std::string_view raw = decoded;
   raw.remove_prefix(raw.find(':') + 1);
   if (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
   if (hasControlCharacter(raw)) return fail(error, i, "the password holds a tab or another control character");
@@ -96,7 +105,7 @@ bool readPart(std::string_view key, std::string_view value, std::size_t i, std::
     source.data.*Fields[f].field = *number;
     return true;
   }
-  return fail(error, i, "unknown entry \"" + std::string(key) + "\"");
+  return fail(error, i, "unknown entry " + quoteStart(key));
 }
 
 // The lines before "program:"; gives the index of the first program line,
@@ -112,7 +121,7 @@ std::optional<std::size_t> readHead(const std::vector<std::string_view>& lines, 
     if (line.empty() || line.front() == '#') continue;
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) {
-      fail(error, i, "expected \"name: value\" or \"program:\", found \"" + std::string(line) + "\"");
+      fail(error, i, "expected \"name: value\" or \"program:\", found " + quoteStart(line));
       return std::nullopt;
     }
     const std::string key = lowerCase(trimBlanks(line.substr(0, colon)));
@@ -146,8 +155,11 @@ bool readProgram(const std::vector<std::string_view>& lines, std::size_t first, 
   }
   std::vector<std::string>& program = source.data.program;
   for (std::size_t k = first; k < lastText; ++k) {
-    std::string_view line = lines[k];
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    std::string_view written = lines[k];
+    while (!written.empty() && written.back() == ' ') written.remove_suffix(1);
+    std::string decoded;
+    if (!decodeLine(written, k, decoded, error)) return false;
+    const std::string_view line = decoded;
     if (!whole && program.size() == static_cast<std::size_t>(ProgramLines)) {
       return fail(error, k, "more than 100 program lines");
     }
@@ -198,7 +210,7 @@ std::string formatRobotSource(const RobotFileData& data) {
   std::size_t count = data.program.size();
   while (count > 0 && data.program[count - 1].empty()) --count;
   for (std::size_t j = 0; j < count; ++j) out.append(data.program[j]).append("\n");
-  return out;
+  return cp437ToUtf8(out);
 }
 
 }  // namespace kelvors

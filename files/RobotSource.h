@@ -19,6 +19,11 @@
 // names are matched without regard to case. Lines starting with "#" before
 // "program:" are comments and are skipped. Every line after "program:" is a
 // program line as it stands, only its trailing blanks removed.
+//
+// The text is UTF-8 and is read in the game's characters, code page 437: a
+// program line or a password holding a character the game lacks is
+// refused with its line and column. "show" writes the characters back in
+// UTF-8.
 #pragma once
 
 #include <array>
@@ -49,7 +54,8 @@ struct RobotSource {
 };
 
 struct SourceError {
-  int line = 0;  // 1-based line of the text
+  int line = 0;    // 1-based line of the text
+  int column = 1;  // 1-based, in characters, where the line says more
   std::string message;
 };
 

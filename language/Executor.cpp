@@ -95,7 +95,9 @@ bool runOpeningCommand(Game& g, int slot, Command command) {
       robot.rocketSupply = static_cast<std::int16_t>(robot.rocketSupply - 1);
       launchRocket(g, slot);
       moveRockets(g);
-      drawRobot(g, slot, PutMode::Copy);
+      // An older rocket may have destroyed the firer in that flight, and
+      // its cell is empty now: drawing it again would leave a ghost there.
+      if (robot.alive != 0) drawRobot(g, slot, PutMode::Copy);
       break;
     case Command::Done:
       robot.line = 0;

@@ -46,6 +46,7 @@ BattleOutcome runSeededBattle(GameState& state, HeadlessMachine& machine, const 
 
   BattleLog log(state, battle, options.log, outcome);
   machine.console.setOutputSink([&log](std::string_view text) { log.printed(text); });
+  state.hits = options.log ? &log : nullptr;
 
   beginTurns(state, sameRobots);
   statusPass(game);
@@ -56,6 +57,7 @@ BattleOutcome runSeededBattle(GameState& state, HeadlessMachine& machine, const 
   outcome.turns = winner ? state.battle.turnCounter - 1 : state.battle.turnCounter;
   log.end(winner, outcome.turns);
   machine.console.setOutputSink({});
+  state.hits = nullptr;
 
   int left = 0;
   for (std::size_t slot = 0; slot < robots.size(); ++slot) left += state.roster[slot].alive != 0 ? 1 : 0;

@@ -1,5 +1,5 @@
 // The events of one battle as JSON lines (every line run, every print,
-// every death, the winner and the end), and the deaths and the winner a
+// every hit, every death, the winner and the end), and the deaths and the winner a
 // battle's outcome needs. Kept inline: it is called after every line.
 #pragma once
 
@@ -20,7 +20,7 @@ namespace kelvors::match {
 // Without a log it watches only the outcome (the machine has no speaker
 // and nothing reads the token set): deaths are noted once a turn, in the
 // same turn, and nothing is done per line.
-class BattleLog final : public TurnListener {
+class BattleLog final : public TurnListener, public HitWatcher {
  public:
   BattleLog(GameState& state, int battle, bool keepLog, BattleOutcome& outcome)
       : TurnListener(keepLog ? Watching::Lines : Watching::Outcome),
@@ -64,6 +64,18 @@ class BattleLog final : public TurnListener {
 
   void afterRockets() override {
     if (state_.arena.aliveCount != aliveCount_) noteDeaths();
+  }
+
+  // Who hit whom, with what and how hard: told while it happens, in the
+  // line or the rockets' flight that did it.
+  void hit(const Hit& h) override {
+    if (!keepLog_) return;
+    begin(h.victim, "hit");
+    field("by", h.attacker + 1);
+    text_ += h.cause == HitCause::Rocket ? ",\"with\":\"rocket\"" : ",\"with\":\"ram\"";
+    field("damage", h.damage);
+    field("energy", robot(h.victim).energy);
+    finish();
   }
 
   // PRINT's text, as the console hands it on.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -25,15 +26,19 @@ std::uint64_t mix(std::uint64_t z) {
 
 long long pairCount(int robots) { return static_cast<long long>(robots) * (robots - 1) / 2; }
 
-// The pair with index `index` in the order (0,1), (0,2), ..., (1,2), ...
+// Where the pairs of robot `first` begin in the order of pairAt.
+long long pairsBefore(int robots, long long first) { return first * (2LL * robots - first - 1) / 2; }
+
+// The pair with index `index` in the order (0,1), (0,2), ..., (1,2), ...,
+// found from the root of the quadratic pairsBefore, then set right where
+// rounding left it one off.
 std::pair<int, int> pairAt(int robots, long long index) {
-  int first = 0;
-  long long left = index;
-  while (left >= robots - 1 - first) {
-    left -= robots - 1 - first;
-    ++first;
-  }
-  return {first, first + 1 + static_cast<int>(left)};
+  const double n = robots;
+  const double root = std::sqrt((2 * n - 1) * (2 * n - 1) - 8.0 * static_cast<double>(index));
+  auto first = static_cast<long long>(std::max(0.0, std::floor((2 * n - 1 - root) / 2)));
+  while (first > 0 && pairsBefore(robots, first) > index) --first;
+  while (first + 1 < robots && pairsBefore(robots, first + 1) <= index) ++first;
+  return {static_cast<int>(first), static_cast<int>(first + 1 + index - pairsBefore(robots, first))};
 }
 
 // What one battle left for the tally: each robot's placing and whether the
@@ -41,13 +46,6 @@ std::pair<int, int> pairAt(int robots, long long index) {
 struct Fought {
   std::array<std::uint8_t, RosterSize> placing{};
   std::array<bool, RosterSize> won{};
-};
-
-// A unit of work: one pair's battles, run on one thread so that its two
-// orders of slots are decoded once each, or one battle of a group.
-struct Unit {
-  bool group = false;
-  long long index = 0;  // the pair, or the group
 };
 
 void appendNumber(std::string& out, double value, const char* format) {
@@ -58,8 +56,27 @@ void appendNumber(std::string& out, double value, const char* format) {
 
 }  // namespace
 
+namespace {
+
+// How many of the first `count` places k - 1 modulo n has.
+long long placesOfShard(long long count, int shard, int shards) {
+  const long long k = shard - 1;
+  return count > k ? (count - k + shards - 1) / shards : 0;
+}
+
+bool inShard(long long place, const LeagueOptions& options) {
+  return options.shards <= 1 || place % options.shards == options.shard - 1;
+}
+
+}  // namespace
+
 long long leagueBattleCount(int robots, const LeagueOptions& options) {
-  return pairCount(robots) * std::max(options.battles, 0) + (robots >= 2 ? std::max(options.groups, 0) : 0);
+  const long long pairUnits = options.battles > 0 ? pairCount(robots) : 0;
+  const long long groups = robots >= 2 ? std::max(options.groups, 0) : 0;
+  if (options.shards <= 1) return pairUnits * options.battles + groups;
+  const long long ownPairs = placesOfShard(pairUnits, options.shard, options.shards);
+  const long long ownUnits = placesOfShard(pairUnits + groups, options.shard, options.shards);
+  return ownPairs * options.battles + (ownUnits - ownPairs);
 }
 
 std::uint32_t leagueSeed(std::uint32_t seed, int kind, long long index, int battle) {
@@ -118,37 +135,36 @@ LeagueResult runLeague(const std::vector<LeagueEntrant>& entrants, const LeagueO
   const long long pairs = robots >= 2 ? pairCount(robots) : 0;
   const int groups = robots >= 2 ? std::max(options.groups, 0) : 0;
 
-  std::vector<Unit> units;
-  if (perPair > 0) {
-    for (long long p = 0; p < pairs; ++p) units.push_back({false, p});
-  }
-  for (int g = 0; g < groups; ++g) units.push_back({true, g});
-  // Battles of a pair are stored at pair * perPair + battle - 1, the groups'
-  // after all of them.
-  const long long pairBattles = pairs * perPair;
-  std::vector<Fought> fought(static_cast<std::size_t>(pairBattles + groups));
+  // A unit of work is one pair's battles, run on one thread so that its
+  // two orders of slots are decoded once each, or one battle of a group.
+  // A pair's battles are counted into its tally as they end: nothing is
+  // kept of a battle but what a group's battle needs for its pairs.
+  const long long pairUnits = perPair > 0 ? pairs : 0;
+  std::vector<PairTally> tallies(static_cast<std::size_t>(pairs));
+  std::vector<Fought> groupFought(static_cast<std::size_t>(groups));
+  // The units this run fights, by their place in the league.
+  const long long allUnits = pairUnits + groups;
+  const int shards = std::max(options.shards, 1);
+  const int shard = std::clamp(options.shard, 1, shards);
+  const long long ownUnits = placesOfShard(allUnits, shard, shards);
 
   ArenaOptions arena;
   arena.maxTurns = options.maxTurns;
   arena.barriers = options.barriers;
 
   std::atomic<long long> done{0};
-  auto keep = [](Fought& f, const BattleOutcome& outcome) {
-    for (std::size_t s = 0; s < outcome.robots.size(); ++s) {
-      f.placing[s] = static_cast<std::uint8_t>(outcome.robots[s].placing);
-      f.won[s] = outcome.robots[s].won;
-    }
-  };
-  // Every battle writes only its own entry of `fought`.
+  // Every unit writes only its own tally, or its own group's entry.
   runOnWorkers(
-      units.size(), options.jobs, BattlesPerThread / static_cast<std::size_t>(std::max(perPair, 1)),
-      [&](Workbench& bench, std::size_t u) {
+      static_cast<std::size_t>(ownUnits), options.jobs,
+      [&](Workbench& bench, std::size_t item) {
+        const auto u = static_cast<std::size_t>(static_cast<long long>(item) * shards + (shard - 1));
         GameState& state = *bench.state;
         HeadlessMachine& machine = *bench.machine;
         std::vector<Robot> fighters;
-        const Unit& unit = units[u];
-        if (!unit.group) {
-          const auto [a, b] = pairAt(robots, unit.index);
+        if (static_cast<long long>(u) < pairUnits) {
+          const auto index = static_cast<long long>(u);
+          const auto [a, b] = pairAt(robots, index);
+          PairTally& t = tallies[u];
           // Odd battles give the first robot slot 1, which acts first in a
           // turn, even ones the second: all the odd ones run first.
           for (int order = 0; order < 2; ++order) {
@@ -157,39 +173,48 @@ LeagueResult runLeague(const std::vector<LeagueEntrant>& entrants, const LeagueO
             for (int battle = 1 + order; battle <= perPair; battle += 2) {
               // After the first of an order, the same two robots fight again.
               const BattleOutcome outcome =
-                  runSeededBattle(state, machine, fighters, arena, battle,
-                                  leagueSeed(options.seed, 1, unit.index, battle), battle > 1 + order);
-              Fought& f = fought[static_cast<std::size_t>(unit.index * perPair + battle - 1)];
-              keep(f, outcome);
-              if (order == 1) {
-                std::swap(f.placing[0], f.placing[1]);
-                std::swap(f.won[0], f.won[1]);
+                  runSeededBattle(state, machine, fighters, arena, battle, leagueSeed(options.seed, 1, index, battle),
+                                  battle > 1 + order);
+              const bool firstWon = outcome.robots[order == 0 ? 0 : 1].won;
+              const bool secondWon = outcome.robots[order == 0 ? 1 : 0].won;
+              if (firstWon) {
+                ++t.wins;
+              } else if (secondWon) {
+                ++t.losses;
+              } else {
+                ++t.draws;
               }
               done.fetch_add(1, std::memory_order_relaxed);
             }
           }
         } else {
-          const std::vector<int> members = leagueGroup(robots, options.seed, static_cast<int>(unit.index));
+          const long long group = static_cast<long long>(u) - pairUnits;
+          const std::vector<int> members = leagueGroup(robots, options.seed, static_cast<int>(group));
           for (int m : members) fighters.push_back(entrants[static_cast<std::size_t>(m)].robot);
-          const int battle = static_cast<int>(unit.index) + 1;
+          const int battle = static_cast<int>(group) + 1;
           const BattleOutcome outcome =
-              runSeededBattle(state, machine, fighters, arena, battle, leagueSeed(options.seed, 2, unit.index, battle));
-          keep(fought[static_cast<std::size_t>(pairBattles + unit.index)], outcome);
+              runSeededBattle(state, machine, fighters, arena, battle, leagueSeed(options.seed, 2, group, battle));
+          Fought& f = groupFought[static_cast<std::size_t>(group)];
+          for (std::size_t s = 0; s < outcome.robots.size(); ++s) {
+            f.placing[s] = static_cast<std::uint8_t>(outcome.robots[s].placing);
+            f.won[s] = outcome.robots[s].won;
+          }
           done.fetch_add(1, std::memory_order_relaxed);
         }
       },
       [&](std::size_t) {
         if (counted) counted(done.load(std::memory_order_relaxed));
-      });
+      },
+      // A pair's battles are one item.
+      BattlesPerThread / static_cast<std::size_t>(std::max(perPair, 1)));
   if (counted) counted(done.load());
 
   LeagueResult result;
   result.options = options;
-  result.totalBattles = static_cast<int>(fought.size());
+  result.totalBattles = leagueBattleCount(robots, options);
   result.robots.resize(entrants.size());
   for (std::size_t i = 0; i < entrants.size(); ++i) result.robots[i].label = entrants[i].label;
 
-  std::vector<PairTally> tallies(static_cast<std::size_t>(pairs));
   for (long long p = 0; p < pairs; ++p) {
     const auto [a, b] = pairAt(robots, p);
     PairTally& t = tallies[static_cast<std::size_t>(p)];
@@ -197,30 +222,23 @@ LeagueResult runLeague(const std::vector<LeagueEntrant>& entrants, const LeagueO
     t.second = b;
     LeagueRobot& ra = result.robots[static_cast<std::size_t>(a)];
     LeagueRobot& rb = result.robots[static_cast<std::size_t>(b)];
-    for (int battle = 0; battle < perPair; ++battle) {
-      const Fought& f = fought[static_cast<std::size_t>(p * perPair + battle)];
-      if (f.won[0]) {
-        ++t.wins;
-        ++ra.wins;
-        ++rb.losses;
-      } else if (f.won[1]) {
-        ++t.losses;
-        ++rb.wins;
-        ++ra.losses;
-      } else {
-        ++t.draws;
-        ++ra.draws;
-        ++rb.draws;
-      }
+    ra.wins += t.wins;
+    ra.losses += t.losses;
+    ra.draws += t.draws;
+    rb.wins += t.losses;
+    rb.losses += t.wins;
+    rb.draws += t.draws;
+    if (p < pairUnits && inShard(p, options)) {
+      ra.battles += perPair;
+      rb.battles += perPair;
     }
-    ra.battles += perPair;
-    rb.battles += perPair;
   }
   // A battle of five counts, for each pair in it, as a win for the robot
   // that placed better and a draw for robots that placed the same.
   for (int g = 0; g < groups; ++g) {
+    if (!inShard(pairUnits + g, options)) continue;
     const std::vector<int> members = leagueGroup(robots, options.seed, g);
-    const Fought& f = fought[static_cast<std::size_t>(pairBattles + g)];
+    const Fought& f = groupFought[static_cast<std::size_t>(g)];
     for (std::size_t x = 0; x < members.size(); ++x) {
       LeagueRobot& r = result.robots[static_cast<std::size_t>(members[x])];
       ++r.groupBattles;
@@ -235,7 +253,7 @@ LeagueResult runLeague(const std::vector<LeagueEntrant>& entrants, const LeagueO
           std::swap(pa, pb);
         }
         // The pair's index in the order of pairAt.
-        const long long index = static_cast<long long>(a) * (2LL * robots - a - 1) / 2 + (b - a - 1);
+        const long long index = pairsBefore(robots, a) + (b - a - 1);
         PairTally& t = tallies[static_cast<std::size_t>(index)];
         if (pa < pb) {
           ++t.wins;
@@ -247,21 +265,30 @@ LeagueResult runLeague(const std::vector<LeagueEntrant>& entrants, const LeagueO
       }
     }
   }
-  result.pairs = tallies;
-
-  RatingOptions rating;
-  rating.bootstrapSamples = options.bootstrap;
-  rating.seed = mix(static_cast<std::uint64_t>(options.seed) ^ 0xB0075791ull);
-  const std::vector<Rating> ratings = rateWithIntervals(robots, tallies, rating);
-  for (std::size_t i = 0; i < ratings.size(); ++i) result.robots[i].rating = ratings[i];
+  result.pairs = std::move(tallies);
 
   result.ranking.resize(entrants.size());
   for (std::size_t i = 0; i < entrants.size(); ++i) result.ranking[i] = static_cast<int>(i);
+  if (shards == 1) rateLeague(result);
+  return result;
+}
+
+void rateLeague(LeagueResult& result) {
+  const LeagueOptions& options = result.options;
+  const int robots = static_cast<int>(result.robots.size());
+  RatingOptions rating;
+  rating.bootstrapSamples = options.bootstrap;
+  rating.seed = mix(static_cast<std::uint64_t>(options.seed) ^ 0xB0075791ull);
+  rating.jobs = options.jobs;
+  const std::vector<Rating> ratings = rateWithIntervals(robots, result.pairs, rating);
+  for (std::size_t i = 0; i < ratings.size(); ++i) result.robots[i].rating = ratings[i];
+
+  result.ranking.resize(result.robots.size());
+  for (std::size_t i = 0; i < result.robots.size(); ++i) result.ranking[i] = static_cast<int>(i);
   std::stable_sort(result.ranking.begin(), result.ranking.end(), [&](int a, int b) {
     return result.robots[static_cast<std::size_t>(a)].rating.rating >
            result.robots[static_cast<std::size_t>(b)].rating.rating;
   });
-  return result;
 }
 
 std::string formatLeagueTable(const LeagueResult& result) {
@@ -275,7 +302,7 @@ std::string formatLeagueTable(const LeagueResult& result) {
     std::snprintf(line, sizeof line, ", %d battle%s of five", o.groups, o.groups == 1 ? "" : "s");
     out += line;
   }
-  std::snprintf(line, sizeof line, " (%d in all), seed %u\n\n", result.totalBattles, o.seed);
+  std::snprintf(line, sizeof line, " (%lld in all), seed %u\n\n", static_cast<long long>(result.totalBattles), o.seed);
   out += line;
 
   int width = 5;
@@ -291,11 +318,13 @@ std::string formatLeagueTable(const LeagueResult& result) {
   out += '\n';
   for (std::size_t rank = 0; rank < result.ranking.size(); ++rank) {
     const LeagueRobot& r = result.robots[static_cast<std::size_t>(result.ranking[rank])];
-    std::snprintf(line, sizeof line, "%4zu  %-*s %6.0f  %5.0f .. %-5.0f %6d %6d %6d %7d", rank + 1, width,
-                  r.label.c_str(), r.rating.rating, r.rating.low, r.rating.high, r.wins, r.losses, r.draws, r.battles);
+    std::snprintf(line, sizeof line, "%4zu  %-*s %6.0f  %5.0f .. %-5.0f %6lld %6lld %6lld %7lld", rank + 1, width,
+                  r.label.c_str(), r.rating.rating, r.rating.low, r.rating.high, static_cast<long long>(r.wins),
+                  static_cast<long long>(r.losses), static_cast<long long>(r.draws), static_cast<long long>(r.battles));
     out += line;
     if (groups) {
-      std::snprintf(line, sizeof line, " %7d %7d", r.groupBattles, r.groupWins);
+      std::snprintf(line, sizeof line, " %7lld %7lld", static_cast<long long>(r.groupBattles),
+                    static_cast<long long>(r.groupWins));
       out += line;
     }
     out += '\n';

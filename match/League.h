@@ -28,19 +28,24 @@ struct LeagueOptions {
   int barriers = 20;
   int jobs = 1;
   int bootstrap = 200;  // samples for the intervals
+  // The part of the league to fight, for a league split over machines:
+  // shard k of n fights the pairs and groups whose place in the league is
+  // k - 1 modulo n, with the seeds the whole league gives them.
+  int shard = 1;
+  int shards = 1;
 };
 
 struct LeagueRobot {
   std::string label;
   Rating rating;
   // One-on-one battles.
-  int wins = 0;
-  int losses = 0;
-  int draws = 0;
-  int battles = 0;
+  std::int64_t wins = 0;
+  std::int64_t losses = 0;
+  std::int64_t draws = 0;
+  std::int64_t battles = 0;
   // Battles of five.
-  int groupBattles = 0;
-  int groupWins = 0;
+  std::int64_t groupBattles = 0;
+  std::int64_t groupWins = 0;
 };
 
 struct LeagueResult {
@@ -50,10 +55,11 @@ struct LeagueResult {
   // What the ratings were fitted to: one tally per pair that met, the
   // battles of five reduced to pairs (who outlasted whom).
   std::vector<PairTally> pairs;
-  int totalBattles = 0;
+  std::int64_t totalBattles = 0;
 };
 
-// Battles the league fights: pairs times battles, plus the groups.
+// Battles the league fights: pairs times battles, plus the groups; of a
+// shard, its part of them.
 long long leagueBattleCount(int robots, const LeagueOptions& options);
 
 // The seed of a battle: `kind` 1 for a pair's battle (`index` the pair,
@@ -64,7 +70,8 @@ std::uint32_t leagueSeed(std::uint32_t seed, int kind, long long index, int batt
 // distinct indices in slot order.
 std::vector<int> leagueGroup(int robots, std::uint32_t seed, int group);
 
-// Runs the league. `counted`, when given, is called on the calling thread
+// Runs the league, or its shard. A whole league is rated; a shard only
+// counts its battles, for mergeLeagueShards to add up and rate. `counted`, when given, is called on the calling thread
 // now and then with the number of battles fought so far; the calling
 // thread sleeps between the calls.
 LeagueResult runLeague(const std::vector<LeagueEntrant>& entrants, const LeagueOptions& options,
@@ -74,6 +81,10 @@ LeagueResult runLeague(const std::vector<LeagueEntrant>& entrants, const LeagueO
 // robot has it too, then the file's folder and name ("g07/ALPHA.txt"), and
 // a number after a label that is still taken.
 std::vector<std::string> leagueLabels(const std::vector<std::string>& names, const std::vector<std::string>& paths);
+
+// Rates a league from its tallies: the ratings, their intervals and the
+// ranking.
+void rateLeague(LeagueResult& result);
 
 std::string formatLeagueTable(const LeagueResult& result);
 std::string formatLeagueJson(const LeagueResult& result);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/BreakKey.h"
 #include "platform/Snapshot.h"
 #include "platform/SystemClock.h"
 
@@ -55,7 +56,11 @@ HeadlessHost::HeadlessHost(const HostOptions& options, std::optional<KeyScript> 
       dumpFolder_(options.dumpFolder.value_or(options.workFolder)),
       seed_(options.seed.value_or(seedFromClock())),
       recorder_(openSoundRecording(options)) {
+  // A save the last game could not finish leaves its temporary file.
+  files_.removeStaleTemporaries();
   if (recorder_) console_.setBell([this] { recorder_->bell(nowUs()); });
+  switchOffBreakKey();
+  holdTermination();
 }
 
 std::int64_t HeadlessHost::nowUs() const { return static_cast<std::int64_t>(clock_.elapsedMs()) * 1000; }
@@ -81,6 +86,7 @@ void HeadlessHost::payForDrawing() {
 }
 
 void HeadlessHost::lookAtKeyboard() {
+  if (terminationRequested()) exitProgram(0);
   payForDrawing();
   script_.feed(clock_.elapsedMs(), keyboard_.buffer_, [this](const std::string& name) { snapshot(name); });
   if (keyboard_.buffer_.empty() && script_.usedUp()) {

@@ -19,8 +19,13 @@ namespace kelvors {
 // program run from its build folder has none).
 std::optional<std::filesystem::path> installedDataFolder();
 
-// The same for a program at `program`, with the data folder at `relative`
-// from the program's folder.
+// The installed game's sample robots, the data folder's robots/, when there
+// is such a folder. The programs look there for a robot named on their
+// command line that the current folder does not have.
+std::optional<std::filesystem::path> installedRobotFolder();
+
+// The data folder of a program at `program`, found at `relative` from the
+// program's folder.
 std::optional<std::filesystem::path> dataFolderBeside(const std::filesystem::path& program,
                                                       const std::filesystem::path& relative);
 
@@ -28,6 +33,12 @@ std::optional<std::filesystem::path> dataFolderBeside(const std::filesystem::pat
 // or not an absolute path, $HOME/.local/share/kelvors. Nothing when HOME is
 // not an absolute path either. The folder is not made here.
 std::optional<std::filesystem::path> userRobotFolder(const char* xdgDataHome, const char* home);
+
+// Makes the player's robot folder when it is missing, below the folder the
+// variable names ($XDG_DATA_HOME, or $HOME), which must already be there: a
+// home that does not exist is a mistake of the set-up, never made here. On
+// failure gives nothing and the message.
+std::optional<std::filesystem::path> makeUserRobotFolder(const char* xdgDataHome, const char* home, std::string& error);
 
 // Copies every robot file (*.KEL) of `samples` that `folder` does not have,
 // whatever the case of either name; never replaces a file. Gives the names

@@ -7,6 +7,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Fonts.h"
 #include "platform/Keyboard.h"
+#include "platform/TextLines.h"
+#include "platform/TextQuote.h"
 
 namespace kelvors {
 
@@ -74,7 +76,7 @@ std::string_view trim(std::string_view s) {
 }
 
 std::string lineError(int line, std::string_view what, std::string_view text) {
-  return "key script line " + std::to_string(line) + ": " + std::string(what) + ": \"" + std::string(text) + "\"";
+  return "key script line " + std::to_string(line) + ": " + std::string(what) + ": " + quoteStart(text);
 }
 
 }  // namespace
@@ -194,15 +196,6 @@ Fault readLine(std::string_view raw, std::vector<ScriptItem>& items) {
     if (word == "snap") return readSnap(arg, items);
   }
   return readKey(line, items);
-}
-
-// Takes the next line off `text`, without its "\n" or "\r\n".
-std::string_view takeLine(std::string_view& text) {
-  const std::size_t eol = text.find('\n');
-  std::string_view raw = text.substr(0, eol);
-  text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
-  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-  return raw;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/CodePage437.h"
 #include "platform/Fonts.h"
 #include "platform/Png.h"
 #include "platform/TextRenderer.h"
@@ -12,24 +13,6 @@
 namespace kelvors {
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 bool writeFile(const std::filesystem::path& path, const std::string& content) {
   std::FILE* file = std::fopen(path.c_str(), "wb");

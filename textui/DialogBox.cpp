@@ -54,6 +54,8 @@ std::uint8_t showDialogBox(Game& g, DialogKind kind) {
   gr.setTextStyle(Font::Small, 0, 5);
   gr.setColor(14);
 
+  // A question takes an arrow or a function key whole, as a no: its scan
+  // code would otherwise reach the menu or the turn as a key of its own.
   std::uint8_t answer = 0;
   switch (kind) {
     case DialogKind::MenuHelp:
@@ -68,12 +70,12 @@ std::uint8_t showDialogBox(Game& g, DialogKind kind) {
       break;
     case DialogKind::Quit:
       drawLines(gr, {{59, "Are you sure? (Y/N)"}});
-      answer = capital(g.io.keyboard.readKey());
+      answer = capital(readWholeKey(g.io.keyboard));
       break;
     case DialogKind::Abort:
       drawLines(
           gr, {{15, "ESC was pressed."}, {45, "Are you sure you"}, {75, "want to abort"}, {105, "the battle? (Y/N)"}});
-      answer = capital(g.io.keyboard.readKey());
+      answer = capital(readWholeKey(g.io.keyboard));
       if (answer == 'Y') g.state.flags.battleRunning = false;
       break;
     case DialogKind::BattleHelp:
@@ -91,7 +93,7 @@ std::uint8_t showDialogBox(Game& g, DialogKind kind) {
                      {45, g.state.roster[slot].name},
                      {75, "Continue the battle"},
                      {105, "anyway? (Y/N)"}});
-      answer = capital(g.io.keyboard.readKey());
+      answer = capital(readWholeKey(g.io.keyboard));
       if (answer != 'Y') g.state.flags.battleRunning = false;
       break;
     }

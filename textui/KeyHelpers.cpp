@@ -23,9 +23,15 @@ void waitKey(Platform& io) {
   }
 }
 
+std::uint8_t readWholeKey(Keyboard& keys) {
+  const std::uint8_t k = keys.readKey();
+  if (k == 0) keys.readKey();
+  return k;
+}
+
 void readFreshKey(Platform& io) {
   flushKeys(io);
-  io.keyboard.readKey();
+  readWholeKey(io.keyboard);
 }
 
 void hideCursor(Platform& io) {

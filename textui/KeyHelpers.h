@@ -2,6 +2,7 @@
 // shared by the battle, the robot language and the text screens.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,12 @@ void flushKeys(Platform& io);
 // Flushes, then waits for a key without taking it: the next key read gets
 // it. Several screens rely on the key staying in the buffer.
 void waitKey(Platform& io);
-// Flushes, then reads one key and drops it; an extended key's scan code is
-// left waiting.
+// Reads one key whole and returns its first code: an extended key's scan
+// code goes with its 0, so that a cursor or function key that only ends a
+// wait cannot reach the next reader as a stray letter (Right's scan code
+// reads as "M", PgDn's as "Q").
+std::uint8_t readWholeKey(Keyboard& keys);
+// Flushes, then reads one key whole and drops it.
 void readFreshKey(Platform& io);
 
 // Pairs: hideCursor remembers the shape it hides, showCursor restores it and

@@ -2,9 +2,9 @@
 # play.sh and test.sh. Installs what is missing when run as root, otherwise
 # prints the one command to run.
 KELVORS_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux)
+  libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux nlohmann-json3-dev)
 # The browser version (tools/web.sh) and its test in Chromium (test.sh).
-KELVORS_WEB_PACKAGES=(emscripten)
+KELVORS_WEB_PACKAGES=(emscripten cmark-gfm)
 # Node and npm come from Debian unless the machine has them already.
 KELVORS_BROWSER_TEST_PACKAGES=(chromium)
 kelvors_browser_test_packages() {
@@ -15,8 +15,8 @@ kelvors_browser_test_packages() {
   fi
 }
 # The Debian package (tools/deb.sh): cpack's computed dependencies need
-# dpkg-shlibdeps and file.
-KELVORS_DEB_PACKAGES=(dpkg-dev file)
+# dpkg-shlibdeps and file; the finished package is checked by lintian.
+KELVORS_DEB_PACKAGES=(dpkg-dev file lintian)
 # The fuzz targets (test.sh, tools/fuzz.sh): clang and its sanitizer and
 # libFuzzer runtime.
 KELVORS_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

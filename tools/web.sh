@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The browser version: builds build/web/, a static site (index.html and the
-# files it loads) that plays the game in a browser, offline and from any
-# static file server.
+# The browser version: builds build/web/, a static site that plays the game
+# in a browser (index.html), writes and fights robots in the workshop
+# (workshop.html) and holds the manual (language.html), offline and from
+# any static file server.
 #
 #   tools/web.sh                   build it
 #   tools/web.sh --serve [PORT]    build it, then serve it on 127.0.0.1 (default port 8080)
@@ -37,7 +38,8 @@ while [ $# -gt 0 ]; do
 done
 
 kelvors_ensure_packages "${KELVORS_WEB_PACKAGES[@]}"
-jobs=$(nproc 2>/dev/null || echo 2)
+# KELVORS_JOBS caps the build's jobs on a shared machine.
+jobs=${KELVORS_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # The generators run natively: fonts, pictures and sample robots come from
 # a native build, a small Release one of its own unless one is given.
@@ -45,16 +47,16 @@ if [ -z "$native" ]; then
   native=build/web-tools
   cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DKELVORS_WERROR=OFF -DKELVORS_BENCH=OFF >/dev/null
 fi
-cmake --build "$native" -j"$jobs" --target kelvors_platform kelvors_images kelvors_robots >/dev/null
+cmake --build "$native" -j"$jobs" --target kelvors_platform kelvors_images kelvors_robots kelvors-arena >/dev/null
 native=$(realpath "$native")
 
 # Debian's emcc finds its JavaScript modules (acorn) through Debian's node
 # folder, which a node from elsewhere does not search.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release -DKELVORS_WERROR="${KELVORS_WERROR:-OFF}" \
   -DKELVORS_NATIVE_BUILD="$native" -DKELVORS_WEB_DIR="$PWD/build/web" >/dev/null
 cmake --build build/web-build -j"$jobs"
-echo "The browser version is in build/web ($(du -sh build/web | cut -f1))."
+echo "The browser version is in build/web ($(du -sh build/web | cut -f1)): index.html, workshop.html, language.html."
 
 if [ -n "$serve" ]; then
   echo "Play at http://127.0.0.1:$port/ (Ctrl-C stops the server)."

@@ -55,6 +55,8 @@ class KeepSettings {
   int page_;
 };
 
+}  // namespace
+
 class Viewer {
  public:
   Viewer(Platform& host, GameState& state, const LoadedReplay& loaded, int battle)
@@ -98,14 +100,39 @@ class Viewer {
         if (!handle(readKey())) return;
         continue;
       }
-      if (timeline_->position() >= timeline_->totalLines()) {
-        paused_ = true;
-        continue;
-      }
-      timeline_->seekLine(nextTurnEnd());
-      host_.clock.delay(pace_);
+      if (advance()) host_.clock.delay(pace_);
     }
   }
+
+  // One step of a running viewer: to the end of the turn under way. At the
+  // battle's end it pauses instead and gives false.
+  bool advance() {
+    if (timeline_->position() >= timeline_->totalLines()) {
+      paused_ = true;
+      return false;
+    }
+    timeline_->seekLine(nextTurnEnd());
+    return true;
+  }
+
+  // False to leave the viewer.
+  bool handleKey(std::uint8_t first, std::uint8_t second) { return handle(Key{first, second}); }
+
+  void show() {
+    Graphics& gr = host_.graphics;
+    {
+      KeepSettings keep(gr);
+      drawStrip();
+      if (mind_ || beside_) drawMind();
+    }
+    gr.setVisualPage(mind_ && !beside_ ? MindPage : BattlePage);
+  }
+
+  void setMindBeside(bool beside) { beside_ = beside; }
+  bool paused() const { return paused_; }
+  int pace() const { return pace_; }
+  int selected() const { return selected_; }
+  Timeline& timeline() { return *timeline_; }
 
  private:
   struct Key {
@@ -234,18 +261,6 @@ class Viewer {
     s.tokens = kept;
   }
 
-  // The line each robot runs next, or -1: the stepper's next slot is the one
-  // that moves now.
-  void show() {
-    Graphics& gr = host_.graphics;
-    {
-      KeepSettings keep(gr);
-      drawStrip();
-      if (mind_) drawMind();
-    }
-    gr.setVisualPage(mind_ ? MindPage : BattlePage);
-  }
-
   void text(int x, int y, int colour, const std::string& s) {
     Graphics& gr = host_.graphics;
     gr.setColor(colour);
@@ -256,7 +271,14 @@ class Viewer {
     const Timeline& t = *timeline_;
     std::string where;
     const int next = t.stepper().nextSlot();
-    if (next >= 0) {
+    // A hit the last step made is told in place of the next line.
+    const auto& hits = t.hits();
+    const auto hit = std::lower_bound(hits.begin(), hits.end(), t.position(),
+                                      [](const HitEvent& e, std::uint64_t line) { return e.line < line; });
+    if (hit != hits.end() && hit->line == t.position() && t.position() > 0) {
+      where = format("#%d %s #%d -%d", hit->hit.attacker + 1, hit->hit.cause == HitCause::Rocket ? "shot" : "rammed",
+                     hit->hit.victim + 1, hit->hit.damage);
+    } else if (next >= 0) {
       where = format("next: Kelvor#%d line %d", next + 1, game_.state.roster[static_cast<std::size_t>(next)].line);
     } else {
       where = "battle over";
@@ -389,16 +411,15 @@ class Viewer {
     y += RowHeight + 2;
     text(384, y, 9, "Last lines run (turn:line):");
     y += RowHeight;
-    const auto& history = t.history();
+    const std::vector<RecentRun> runs = t.recent(selected_);
     int count = 0;
-    for (std::uint64_t i = t.position(); i > 0 && count < 6 && y < 322; --i) {
-      const LineRun& run = history[static_cast<std::size_t>(i - 1)];
-      if (run.slot != selected_) continue;
+    for (auto it = runs.rbegin(); it != runs.rend() && count < 6 && y < 322; ++it) {
+      const LineRun& run = it->run;
       const std::string lineText =
           run.stalled ? std::string("(stalled)")
                       : robot.program[static_cast<std::size_t>(std::clamp(run.line, 0, ProgramLines))].substr(0, 22);
-      const auto turn = static_cast<unsigned>(t.turnOfLine(i - 1));
-      text(384, y, count == 0 ? 15 : 7, format("%4u:%3d %s", turn, run.line, lineText.substr(0, 18).c_str()));
+      text(384, y, count == 0 ? 15 : 7,
+           format("%4u:%3d %s", static_cast<unsigned>(it->turn), run.line, lineText.substr(0, 18).c_str()));
       y += RowHeight;
       ++count;
     }
@@ -412,11 +433,9 @@ class Viewer {
   std::vector<int> recentLines(int slot, int count) const {
     const Timeline& t = *timeline_;
     std::vector<int> lines;
-    for (std::uint64_t i = t.position(); i > 0 && static_cast<int>(lines.size()) < count; --i) {
-      const LineRun& run = t.history()[static_cast<std::size_t>(i - 1)];
-      if (run.slot == slot) lines.push_back(run.line);
-    }
-    std::reverse(lines.begin(), lines.end());
+    const std::vector<RecentRun> runs = t.recent(slot);
+    const std::size_t from = runs.size() > static_cast<std::size_t>(count) ? runs.size() - count : 0;
+    for (std::size_t i = from; i < runs.size(); ++i) lines.push_back(runs[i].run.line);
     return lines;
   }
 
@@ -429,15 +448,26 @@ class Viewer {
   std::array<std::array<bool, VariableCount>, RosterSize> used_{};
   bool paused_ = true;
   bool mind_ = false;
+  bool beside_ = false;  // the mind drawn on its page every time, the battle page kept in view
   int selected_ = 0;
   int pace_ = 100;
 };
-
-}  // namespace
 
 void runViewer(Platform& io, GameState& state, const LoadedReplay& loaded, int battle) {
   Viewer viewer(io, state, loaded, battle);
   viewer.run();
 }
+
+ReplayViewer::ReplayViewer(Platform& io, GameState& state, const LoadedReplay& loaded, int battle)
+    : viewer_(std::make_unique<Viewer>(io, state, loaded, battle)) {}
+ReplayViewer::~ReplayViewer() = default;
+bool ReplayViewer::handleKey(std::uint8_t first, std::uint8_t second) { return viewer_->handleKey(first, second); }
+bool ReplayViewer::advance() { return viewer_->advance(); }
+void ReplayViewer::show() { viewer_->show(); }
+void ReplayViewer::setMindBeside(bool beside) { viewer_->setMindBeside(beside); }
+bool ReplayViewer::paused() const { return viewer_->paused(); }
+int ReplayViewer::pace() const { return viewer_->pace(); }
+int ReplayViewer::selected() const { return viewer_->selected(); }
+Timeline& ReplayViewer::timeline() { return viewer_->timeline(); }
 
 }  // namespace kelvors

@@ -1,6 +1,7 @@
 #include "ui/TitleScreen.h"
 
 #include "platform/Platform.h"
+#include "textui/KeyHelpers.h"
 
 namespace kelvors {
 
@@ -42,7 +43,9 @@ void showTitleScreen(Game& g) {
   gr.setTextStyle(Font::Small, 0, 4);
   gr.outTextXY(320, 340, "Press a key to begin.");
 
-  g.io.keyboard.readKey();
+  // A key typed earlier answers at once; an arrow or a function key is
+  // taken whole, or its scan code would act in the main menu.
+  readWholeKey(g.io.keyboard);
 }
 
 }  // namespace kelvors

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/BreakKey.h"
 #include "platform/Fonts.h"
 #include "platform/KeyMap.h"
 #include "platform/Snapshot.h"
@@ -120,7 +121,7 @@ void SdlSpeaker::noSound() { host_.setTone(0); }
 
 void SdlClock::delay(int ms) { host_.delay(ms); }
 TimeOfDay SdlClock::timeOfDay() const {
-  ++host_.activity_;
+  host_.pacing_.noteActivity();
   return systemTimeOfDay();
 }
 
@@ -135,8 +136,11 @@ SdlHost::SdlHost(const HostOptions& options, std::optional<KeyScript> script)
       dumpFolder_(options.dumpFolder.value_or(options.workFolder)),
       seed_(options.seed.value_or(seedFromClock())),
       startMs_(monotonicMs()),
-      videoTiming_(options.videoBytesPerSecond) {
+      pacing_(*this, pixels_, graphics_, console_, options.videoBytesPerSecond) {
+  // A save the last game could not finish leaves its temporary file.
+  files_.removeStaleTemporaries();
   recorder_ = openSoundRecording(options);
+  if (!windowOpen_) holdTermination();
   console_.setBell([this] {
     const std::uint64_t t = monotonicUs();
     if (audio_) audio_->bell(static_cast<std::int64_t>(t));
@@ -159,6 +163,10 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::openWindow(const HostOptions& options) {
+  // Before SDL starts: SDL turns the interrupt into a quit unless it is
+  // ignored already, and leaves SIGTERM to its own handler, which ends the
+  // game as a closed window at its next look at the events.
+  switchOffBreakKey();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
@@ -202,9 +210,9 @@ std::int64_t SdlHost::sinceStartUs(std::uint64_t t) const {
 }
 
 void SdlHost::setTone(int hz) {
-  ++activity_;
+  pacing_.noteActivity();
   // The drawing before the change takes its time first, as on the adapter.
-  payForDrawing(false);
+  pacing_.payForDrawing(false);
   const std::uint64_t t = monotonicUs();
   if (audio_) audio_->setTone(static_cast<std::int64_t>(t), hz);
   if (recorder_) recorder_->setTone(sinceStartUs(t), hz);
@@ -216,6 +224,7 @@ void SdlHost::snapshot(const std::string& name) {
 }
 
 void SdlHost::lookAtKeyboard() {
+  if (terminationRequested()) exitProgram(0);
   if (!script_) return;
   script_->feed(now(), buffer_, [this](const std::string& name) { snapshot(name); });
   if (buffer_.empty() && script_->usedUp()) {
@@ -224,42 +233,18 @@ void SdlHost::lookAtKeyboard() {
   }
 }
 
-bool SdlHost::consoleChangedSincePoll() {
-  const std::array<int, 4> cursor = {console_.cursorColumn(), console_.cursorRow(), console_.cursorShape().start,
-                                     console_.cursorShape().end};
-  if (cursor == polledCursor_ && console_.cells() == polledCells_) return false;
-  polledCursor_ = cursor;
-  polledCells_ = console_.cells();
-  return true;
-}
-
 bool SdlHost::keyPressed() {
   lookAtKeyboard();
   if (!windowOpen_) {
     if (buffer_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(IdleTickMs));
     return !buffer_.empty();
   }
-  if (!buffer_.empty()) {
-    presentIfDue();
-    return true;
-  }
-  // A poll with nothing drawn, sounded or timed since the last one means
-  // the program is only waiting: let it sleep until something happens.
-  const std::uint64_t activity = activity_ + graphics_.calls();
-  const bool busy = activity != polledActivity_;
-  const bool consoleChanged = consoleChangedSincePoll();
-  polledActivity_ = activity;
-  if (busy || consoleChanged) {
-    payForDrawing(true);
-    presentIfDue();
-  } else {
-    idleWait();
-  }
+  pacing_.keyboardLooked(!buffer_.empty());
   return !buffer_.empty();
 }
 
 std::uint8_t SdlHost::readKey() {
-  payForDrawing(false);
+  pacing_.payForDrawing(false);
   for (;;) {
     lookAtKeyboard();
     if (!buffer_.empty()) {
@@ -275,7 +260,7 @@ std::uint8_t SdlHost::readKey() {
 }
 
 void SdlHost::delay(int ms) {
-  payForDrawing(false);
+  pacing_.payForDrawing(false);
   if (!windowOpen_) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return;
@@ -299,13 +284,6 @@ void SdlHost::delay(int ms) {
   constexpr std::uint64_t MostMadeUpUs = 5000;
   const std::uint64_t woke = monotonicUs();
   oversleptUs_ = std::min(MostMadeUpUs, oversleptUs_ + (woke > dueUs ? woke - dueUs : 0));
-}
-
-void SdlHost::payForDrawing(bool emptyPoll) {
-  videoTiming_.charge(pixels_.takeMemoryTouched());
-  const std::uint64_t t = monotonicUs();
-  const std::uint64_t due = videoTiming_.payInRealTime(t, emptyPoll ? EmptyPollMicroseconds : 0);
-  if (due > t) waitUntilUs(due);
 }
 
 void SdlHost::waitUntilUs(std::uint64_t dueUs) {

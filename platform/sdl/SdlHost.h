@@ -8,7 +8,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,14 +17,14 @@
 #include "platform/DirectoryFileSystem.h"
 #include "platform/FilePrinter.h"
 #include "platform/Host.h"
+#include "platform/HostPacing.h"
 #include "platform/HostVideo.h"
 #include "platform/KeyBuffer.h"
 #include "platform/KeyScript.h"
+#include "platform/ObservedGraphics.h"
 #include "platform/PixelGraphics.h"
 #include "platform/ScreenWatch.h"
 #include "platform/SoundRecorder.h"
-#include "platform/VideoTiming.h"
-#include "platform/sdl/ObservedGraphics.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/WindowPresenter.h"
 
@@ -65,7 +64,7 @@ class SdlClock final : public Clock {
   SdlHost& host_;
 };
 
-class SdlHost final : public Host {
+class SdlHost final : public Host, private HostPacing::Waits {
  public:
   SdlHost(const HostOptions& options, std::optional<KeyScript> script);
   ~SdlHost() override;
@@ -92,27 +91,23 @@ class SdlHost final : public Host {
   std::uint64_t now() const;
   void lookAtKeyboard();
   void snapshot(const std::string& name);
-  bool consoleChangedSincePoll();
   void handleEvent(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleText(const char* utf8);
   void toggleFullScreen();
   void pumpEvents();
   void waitForEvents(int timeoutMs);
-  void idleWait();
+  void idleWait() override;
   // Milliseconds until the window must wake by itself (a blink phase of the
   // text screen, the end of a key script's wait); -1 for never.
   int nextWakeMs() const;
   static int soonest(int a, int b);  // of two such timeouts
-  void presentIfDue();
+  void presentIfDue() override;
   void present(bool force);
   // The screen as it should look now, or nullptr when it cannot have
   // changed since the last look (and `force` is false).
   const std::uint8_t* screenToShow(bool force);
-  // Pays for the drawing since the last payment (and, for a look at an empty
-  // keyboard, its millisecond) by waiting with the window kept alive.
-  void payForDrawing(bool emptyPoll);
-  void waitUntilUs(std::uint64_t dueUs);
+  void waitUntilUs(std::uint64_t dueUs) override;
 
   // The window comes first: whether it opened decides the adapter check.
   WindowPresenter presenter_;
@@ -135,8 +130,7 @@ class SdlHost final : public Host {
   std::filesystem::path dumpFolder_;
   std::uint32_t seed_;
   std::uint64_t startMs_;
-  VideoTiming videoTiming_;
-  // When the drawing paid for so far is done, in microseconds of monotonicUs.
+  HostPacing pacing_;
   // What the program's waits slept beyond their time, to be made up.
   std::uint64_t oversleptUs_ = 0;
 
@@ -145,13 +139,8 @@ class SdlHost final : public Host {
   bool suppressText_ = false;
   bool needsRedraw_ = true;
 
-  // What the window was last given, and what the program did since it
-  // last polled.
+  // What the window was last given.
   ScreenWatch watch_;
-  std::array<Cell, TextConsole::Cols * TextConsole::Rows> polledCells_{};
-  std::array<int, 4> polledCursor_{};
-  std::uint64_t activity_ = 0;
-  std::uint64_t polledActivity_ = 0;
   std::uint64_t lastServiceMs_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/CodePage437.h"
 #include "platform/Fonts.h"
 #include "platform/InstallFolders.h"
 #include "platform/KeyMap.h"
@@ -34,14 +35,19 @@ EM_JS(int, kelvorsTakeEvent, (char* code, int codeSize, char* key, int keySize),
 // ends the wait early when wakeOnKey is set.
 EM_ASYNC_JS(void, kelvorsWait, (int ms, int wakeOnKey), { await Module.kelvorsPage.wait(ms, wakeOnKey); });
 
-// Writes the game's folder through to IndexedDB and waits until it is there.
-EM_ASYNC_JS(void, kelvorsPersist, (), { await Module.kelvorsPage.persist(); });
+// Writes the game's folder through to IndexedDB and waits until it is
+// there; 0 when the browser refused it (its storage full, or denied).
+EM_ASYNC_JS(int, kelvorsPersist, (), { return (await Module.kelvorsPage.persist()) ? 1 : 0; });
 
 // 640 x 350 RGBA pixels onto the canvas.
 EM_JS(void, kelvorsShow, (const void* pixels),
       { Module.kelvorsPage.show(HEAPU8.subarray(pixels, pixels + 640 * 350 * 4)); });
 
 EM_JS(void, kelvorsExited, (int code), { Module.kelvorsPage.exited(code); });
+
+// The program's end in the page: it stays where it is for ever, so that no
+// unwinding of the runtime (an ExitStatus thrown) reaches the page.
+EM_ASYNC_JS(void, kelvorsHalt, (), { await new Promise(() = > {}); });
 
 namespace kelvors {
 
@@ -142,9 +148,19 @@ std::optional<std::string> WebFileSystem::readAll(std::string_view name) const {
 }
 
 bool WebFileSystem::writeAtomic(std::string_view name, std::string_view content) {
+  // What stood there before, to put back when the browser will not store
+  // the new file: the folder holds only what is stored.
+  const std::optional<std::string> before = own_.resolve(name);
+  const std::optional<std::string> oldBytes = before ? own_.readAll(*before) : std::nullopt;
   if (!own_.writeAtomic(name, content)) return false;
-  kelvorsPersist();
-  return true;
+  if (kelvorsPersist() != 0) return true;
+  if (oldBytes) {
+    own_.writeAtomic(*before, *oldBytes);
+  } else if (const std::optional<std::string> made = own_.resolve(name)) {
+    std::error_code ec;
+    std::filesystem::remove(own_.folder() / *made, ec);
+  }
+  return false;
 }
 
 bool WebPrinter::write(std::string_view text) {
@@ -164,7 +180,7 @@ bool WebKeyboard::insertMode() const { return host_.buffer_.insertMode(); }
 void WebClock::delay(int ms) { host_.delay(ms); }
 TimeOfDay WebClock::timeOfDay() const {
   // A program that reads the clock is busy (the battle's clock), not idle.
-  ++host_.activity_;
+  host_.pacing_.noteActivity();
   return systemTimeOfDay();
 }
 
@@ -186,7 +202,9 @@ void WebHost::exitProgram(int code) {
   if (printer_.takeWritten()) kelvorsPersist();
   sound_.toneChanged(monotonicUs(), 0);
   kelvorsExited(code);
-  std::exit(code);
+  kelvorsHalt();
+  // Not reached: the halt never ends.
+  std::abort();
 }
 
 std::string WebHost::screenText() const {
@@ -195,17 +213,7 @@ std::string WebHost::screenText() const {
   for (int row = 1; row <= TextConsole::Rows; ++row) {
     if (row > 1) text += '\n';
     for (int col = 1; col <= TextConsole::Cols; ++col) {
-      const char32_t c = cp437ToUnicode[console_.cell(col, row).ch];
-      if (c < 0x80) {
-        text += static_cast<char>(c);
-      } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-      }
+      appendUtf8(text, cp437ToUnicode[console_.cell(col, row).ch]);
     }
   }
   return text;
@@ -256,31 +264,15 @@ void WebHost::flushKeys() {
 
 bool WebHost::keyPressed() {
   takeEvents();
-  if (!buffer_.empty()) {
-    presentIfDue();
-    return true;
-  }
-  // A poll with nothing drawn or written since the last one means the
-  // program only waits: sleep until a key or the next blink.
-  const std::uint64_t activity = activity_ + graphics_.calls();
-  const std::array<int, 4> cursor = {console_.cursorColumn(), console_.cursorRow(), console_.cursorShape().start,
-                                     console_.cursorShape().end};
-  const bool busy = activity != polledActivity_ || cursor != polledCursor_ || console_.cells() != polledCells_;
-  polledActivity_ = activity;
-  polledCursor_ = cursor;
-  polledCells_ = console_.cells();
-  if (busy) {
-    payForDrawing(true);
-    presentIfDue();
-  } else {
-    idleWait();
-  }
-  takeEvents();
+  const bool keysWaiting = !buffer_.empty();
+  pacing_.keyboardLooked(keysWaiting);
+  // A program that only waited slept until a key or the next blink.
+  if (!keysWaiting) takeEvents();
   return !buffer_.empty();
 }
 
 std::uint8_t WebHost::readKey() {
-  payForDrawing(false);
+  pacing_.payForDrawing(false);
   for (;;) {
     takeEvents();
     if (!buffer_.empty()) {
@@ -292,8 +284,8 @@ std::uint8_t WebHost::readKey() {
 }
 
 void WebHost::delay(int ms) {
-  ++activity_;
-  payForDrawing(false);
+  pacing_.noteActivity();
+  pacing_.payForDrawing(false);
   // A pause is when the player looks: show what was drawn before it.
   if (ms >= static_cast<int>(PresentEveryMs)) {
     present(false);
@@ -302,13 +294,6 @@ void WebHost::delay(int ms) {
   }
   if (printer_.takeWritten()) kelvorsPersist();
   waitUntilUs(monotonicUs() + static_cast<std::uint64_t>(std::max(ms, 0)) * 1000);
-}
-
-void WebHost::payForDrawing(bool emptyPoll) {
-  videoTiming_.charge(pixels_.takeMemoryTouched());
-  const std::uint64_t t = monotonicUs();
-  const std::uint64_t due = videoTiming_.payInRealTime(t, emptyPoll ? EmptyPollMicroseconds : 0);
-  if (due > t) waitUntilUs(due);
 }
 
 void WebHost::waitUntilUs(std::uint64_t dueUs) {

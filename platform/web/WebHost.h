@@ -6,7 +6,6 @@
 // is paid for at the pace of the adapter, as in the window.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,12 +14,12 @@
 #include "platform/DirectoryFileSystem.h"
 #include "platform/FilePrinter.h"
 #include "platform/Host.h"
+#include "platform/HostPacing.h"
 #include "platform/HostVideo.h"
 #include "platform/KeyBuffer.h"
+#include "platform/ObservedGraphics.h"
 #include "platform/PixelGraphics.h"
 #include "platform/ScreenWatch.h"
-#include "platform/VideoTiming.h"
-#include "platform/sdl/ObservedGraphics.h"
 #include "platform/web/WebSound.h"
 
 namespace kelvors {
@@ -83,7 +82,7 @@ class WebPrinter final : public Printer {
   bool written_ = false;
 };
 
-class WebHost final : public Host {
+class WebHost final : public Host, private HostPacing::Waits {
  public:
   // The game's folder (kept in IndexedDB) and the read-only folder of what
   // came with the page (the picture file, the sample robots).
@@ -112,15 +111,13 @@ class WebHost final : public Host {
   // Moves the page's key events into the type-ahead buffer.
   void takeEvents();
   void takeKey(std::string_view code, std::string_view key, int modifiers);
-  // Waits (with the page alive) until `dueUs` of monotonicUs.
-  void waitUntilUs(std::uint64_t dueUs);
+  void waitUntilUs(std::uint64_t dueUs) override;
   // Gives the page to the browser for `ms` (-1: until an event); a key
   // event ends the wait early when `wakeOnKey`.
   void yieldFor(int ms, bool wakeOnKey);
-  void idleWait();
-  void payForDrawing(bool emptyPoll);
+  void idleWait() override;
   int nextWakeMs() const;
-  void presentIfDue();
+  void presentIfDue() override;
   void present(bool force);
   void persistPrinter();
 
@@ -130,7 +127,11 @@ class WebHost final : public Host {
   HostVideo video_{console_, pixels_, true};
   WebKeyboard keyboard_{*this};
   ModelledSpeaker sound_;
-  WebSpeaker speaker_{sound_};
+  // A tone change pays for the drawing before it, as in the window.
+  WebSpeaker speaker_{sound_, [this] {
+                        pacing_.noteActivity();
+                        pacing_.payForDrawing(false);
+                      }};
   WebClock clock_{*this};
   WebFileSystem files_;
   WebPrinter printer_;
@@ -140,17 +141,13 @@ class WebHost final : public Host {
   KeyBuffer buffer_;
   std::uint32_t seed_;
   std::uint64_t startMs_;
-  VideoTiming videoTiming_;
+  HostPacing pacing_{*this, pixels_, graphics_, console_};
 
-  // What the canvas shows, and what the program did since it last polled.
+  // What the canvas shows.
   std::vector<std::uint8_t> shown_;  // colour indices on the canvas
   std::vector<std::uint32_t> rgba_;  // the canvas's pixels, in the page's byte order
   bool shownAny_ = false;
   ScreenWatch watch_;  // the screen last put on the canvas
-  std::array<Cell, TextConsole::Cols * TextConsole::Rows> polledCells_{};
-  std::array<int, 4> polledCursor_{};
-  std::uint64_t activity_ = 0;  // clock reads and pauses, which a waiting program makes none of
-  std::uint64_t polledActivity_ = 0;
   std::uint64_t lastPresentMs_ = 0;
 };
 

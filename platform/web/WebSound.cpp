@@ -34,7 +34,13 @@ void ModelledSpeaker::render(float* out, int count, int rate) {
   for (int i = 0; i < count; ++i) out[i] = static_cast<float>(samples_[static_cast<std::size_t>(i)]) / 32768.0f;
 }
 
-void WebSpeaker::sound(int hz) { source_.toneChanged(monotonicUs(), hz > 0 ? hz : 0); }
-void WebSpeaker::noSound() { source_.toneChanged(monotonicUs(), 0); }
+void WebSpeaker::sound(int hz) {
+  if (settle_) settle_();
+  source_.toneChanged(monotonicUs(), hz > 0 ? hz : 0);
+}
+void WebSpeaker::noSound() {
+  if (settle_) settle_();
+  source_.toneChanged(monotonicUs(), 0);
+}
 
 }  // namespace kelvors

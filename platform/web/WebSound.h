@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/Sound.h"
@@ -41,15 +43,19 @@ class ModelledSpeaker final : public SampleSource {
   std::vector<std::int16_t> samples_;
 };
 
-// The game's speaker: remembers nothing of its own, tells the source.
+// The game's speaker: remembers nothing of its own, tells the source. The
+// drawing before a tone change takes its time first (`settle`), as on the
+// adapter and in the other hosts, so that a sound starts when the picture
+// before it is done.
 class WebSpeaker final : public Speaker {
  public:
-  explicit WebSpeaker(SampleSource& source) : source_(source) {}
+  WebSpeaker(SampleSource& source, std::function<void()> settle) : source_(source), settle_(std::move(settle)) {}
   void sound(int hz) override;
   void noSound() override;
 
  private:
   SampleSource& source_;
+  std::function<void()> settle_;
 };
 
 }  // namespace kelvors

@@ -2,9 +2,11 @@
 // (KELVORS_RECORD) fought again, shown on the game's battle page under the
 // player's control, or its state after a turn printed as JSON.
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +25,7 @@ namespace {
 using namespace kelvors;
 
 constexpr std::string_view Usage =
-    "Usage: kelvors-replay FILE [--battle K] [--at TURN --json]\n"
+    "Usage: kelvors-replay FILE [--battle K] [--at TURN --json | --damage]\n"
     "\n"
     "Shows a recorded battle on the game's battle page, paused at its start.\n"
     "FILE is a replay written by kelvors-arena --record or by the game with\n"
@@ -39,6 +41,8 @@ constexpr std::string_view Usage =
     "  --at TURN    with --json: print the state after that turn and leave\n"
     "  --json       print the state as one line of JSON, without a window\n"
     "  --check      fight every battle again, compare with the recorded results\n"
+    "  --damage     print every hit of the battle and what each robot dealt and\n"
+    "               took, by rockets and by ramming, and leave\n"
     "  --help       show this text\n";
 
 struct Failure {
@@ -71,12 +75,38 @@ std::string describe(const ReplayBattle& b) {
   return out + " after " + std::to_string(b.turns) + " turns";
 }
 
+// Every hit with its turn, then the breakdown per robot.
+void printDamage(std::ostream& out, const match::LoadedReplay& loaded, const match::Timeline& timeline) {
+  auto name = [&](int slot) {
+    return static_cast<std::size_t>(slot) < loaded.robots.size() ? loaded.robots[static_cast<std::size_t>(slot)].name
+                                                                 : std::string("?");
+  };
+  char line[160];
+  for (const match::HitEvent& e : timeline.hits()) {
+    std::snprintf(line, sizeof line, "turn %u: %s %s %s, %d damage\n",
+                  static_cast<unsigned>(timeline.turnOfLine(e.line - 1)), name(e.hit.attacker).c_str(),
+                  e.hit.cause == HitCause::Rocket ? "shot" : "rammed", name(e.hit.victim).c_str(), e.hit.damage);
+    out << line;
+  }
+  const auto tallies = match::damageTallies(timeline.hits(), timeline.totalLines());
+  std::snprintf(line, sizeof line, "\n%-4s %-8s %6s %8s %8s %6s %8s %8s\n", "Slot", "Robot", "Dealt", "rockets",
+                "ramming", "Taken", "rockets", "ramming");
+  out << line;
+  for (std::size_t slot = 0; slot < loaded.robots.size() && slot < tallies.size(); ++slot) {
+    const match::DamageTally& d = tallies[slot];
+    std::snprintf(line, sizeof line, "%-4zu %-8s %6d %8d %8d %6d %8d %8d\n", slot + 1, loaded.robots[slot].name.c_str(),
+                  d.dealt(), d.dealtByRockets, d.dealtByRamming, d.taken(), d.takenFromRockets, d.takenFromRamming);
+    out << line;
+  }
+}
+
 int run(int argc, char** argv) {
   std::optional<std::string> file;
   int battle = 1;
   std::optional<std::uint32_t> at;
   bool json = false;
   bool check = false;
+  bool damage = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -87,13 +117,15 @@ int run(int argc, char** argv) {
       std::cout << Usage;
       return 0;
     } else if (arg == "--battle") {
-      battle = static_cast<int>(count(arg, value(), 100000000));
+      battle = static_cast<int>(count(arg, value(), ReplayMaxBattles));
     } else if (arg == "--at") {
-      at = static_cast<std::uint32_t>(count(arg, value(), 4294967295ul));
+      at = static_cast<std::uint32_t>(count(arg, value(), ReplayMaxTurns));
     } else if (arg == "--json") {
       json = true;
     } else if (arg == "--check") {
       check = true;
+    } else if (arg == "--damage") {
+      damage = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw Failure{"unknown option " + arg + " (see --help)"};
     } else if (file) {
@@ -118,9 +150,9 @@ int run(int argc, char** argv) {
     Game game{*state, machine.io};
     bool same = true;
     for (int k = 1; k <= battles; ++k) {
-      const match::Timeline timeline(game, *loaded, k, 1000000);
+      match::fightTo(game, *loaded, k, std::nullopt);
       const ReplayBattle& recorded = loaded->replay.battles[static_cast<std::size_t>(k - 1)];
-      const ReplayBattle fought = timeline.result();
+      const ReplayBattle fought = match::foughtResult(*state, *loaded, k);
       const bool agrees = fought.end == recorded.end && fought.winnerSlot == recorded.winnerSlot &&
                           fought.turns == recorded.turns &&
                           (recorded.finals.empty() || fought.finals == recorded.finals);
@@ -130,14 +162,24 @@ int run(int argc, char** argv) {
     return same ? 0 : 1;
   }
 
+  if (damage) {
+    auto state = std::make_unique<GameState>();
+    match::HeadlessMachine machine;
+    Game game{*state, machine.io};
+    const match::Timeline timeline(game, *loaded, battle, 1000000);
+    printDamage(std::cout, *loaded, timeline);
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+  }
+
   if (json || at) {
     if (!json || !at) throw Failure{"--at and --json go together"};
     auto state = std::make_unique<GameState>();
     match::HeadlessMachine machine;
     Game game{*state, machine.io};
-    match::Timeline timeline(game, *loaded, battle);
-    timeline.seekTurn(*at);
-    std::cout << match::stateJson(*state, timeline, battle);
+    // Straight to the turn: nothing of the battle is kept on the way.
+    const StepPosition position = match::fightTo(game, *loaded, battle, *at);
+    std::cout << match::stateJson(*state, position, battle);
     std::cout.flush();
     return std::cout ? 0 : 1;
   }
@@ -166,6 +208,9 @@ int main(int argc, char** argv) {
     return run(argc, argv);
   } catch (const Failure& failure) {
     std::cerr << "kelvors-replay: " << failure.message << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kelvors-replay: out of memory\n";
     return 1;
   } catch (const std::exception& error) {
     std::cerr << "kelvors-replay: " << error.what() << "\n";

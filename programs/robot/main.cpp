@@ -1,23 +1,27 @@
 // kelvors-robot: builds robot files from plain text and shows them again,
 // for players who would rather write their robots in their own editor.
 //
-//   kelvors-robot build SOURCE [NAME]   writes NAME.KEL in the current folder
-//   kelvors-robot show FILE             prints FILE in the source form
+//   kelvors-robot build [--force] SOURCE [NAME]   writes NAME.KEL in the current folder
+//   kelvors-robot show FILE             prints FILE in the source form (a bare
+//                                       name may be an installed sample robot)
 //   kelvors-robot check [--quiet] FILE...  reports what the game would do
 //                                       otherwise than the program says
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "files/RobotCheck.h"
 #include "files/RobotFile.h"
 #include "files/RobotFileIo.h"
+#include "files/RobotLocate.h"
 #include "files/RobotSource.h"
+#include "platform/CodePage437.h"
 #include "platform/DirectoryFileSystem.h"
+#include "platform/HostFiles.h"
+#include "platform/InstallFolders.h"
 
 namespace {
 
@@ -26,7 +30,9 @@ using namespace kelvors;
 
 constexpr std::string_view Usage =
     "Usage:\n"
-    "  kelvors-robot build SOURCE [NAME]  write NAME.KEL (default: SOURCE's base name) from a source text\n"
+    "  kelvors-robot build [--force] SOURCE [NAME]\n"
+    "                                     write NAME.KEL (default: SOURCE's base name) from a source text;\n"
+    "                                     a source with an error of check is refused unless --force\n"
     "  kelvors-robot show FILE            print a robot file as a source text (the password is not shown)\n"
     "  kelvors-robot check [--quiet] FILE...\n"
     "                                     report, as FILE:LINE:COLUMN: error|warning: message, what the\n"
@@ -38,32 +44,27 @@ int usageError() {
   return 1;
 }
 
-std::optional<std::string> readWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(buffer).str();
-}
-
 // A robot's name becomes a file name in the game's folder, so it must be
 // one plain name the game can type back: no dot, no blank, no separator.
 std::string nameProblem(std::string_view name) {
   if (name.empty()) return "the robot name is empty";
-  if (name.size() > NameMax) return "the robot name \"" + std::string(name) + "\" is longer than 8 characters";
+  const std::string shown = cp437ToUtf8(name);
+  if (name.size() > NameMax) return "the robot name \"" + shown + "\" is longer than 8 characters";
   for (unsigned char c : name) {
     if (c <= 32 || c == 127 || c == '.' || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?')
-      return "the robot name \"" + std::string(name) + "\" may not hold blanks, dots, path or wildcard characters";
+      return "the robot name \"" + shown + "\" may not hold blanks, dots, path or wildcard characters";
   }
   return {};
 }
 
-int build(const std::string& sourceArg, const std::optional<std::string>& nameArg) {
+int build(const std::string& sourceArg, const std::optional<std::string>& nameArg, bool force) {
   const fs::path sourcePath(sourceArg);
-  const auto text = readWholeFile(sourcePath);
+  // To a source's bound: a file far larger is no robot source, and is
+  // refused before it costs the memory of its size.
+  std::string readError;
+  const auto text = readHostFile(sourcePath, RobotSourceLimit, readError);
   if (!text) {
-    std::cerr << "kelvors-robot: " << sourceArg << ": cannot be read\n";
+    std::cerr << "kelvors-robot: " << readError << "\n";
     return 1;
   }
   std::string error;
@@ -78,7 +79,25 @@ int build(const std::string& sourceArg, const std::optional<std::string>& nameAr
                  " or remove the line for none\n";
     return 1;
   }
-  std::string name = nameArg ? *nameArg : sourcePath.stem().string().substr(0, NameMax);
+  // The game takes any robot whose file adds up, so the tool that writes
+  // the file is where a robot the factory could never make is stopped.
+  const CheckReport report = checkSourceText(sourceArg, *text, false);
+  if (report.errors > 0) {
+    std::cerr << report.text;
+    if (!force) {
+      std::cerr << "kelvors-robot: " << sourceArg << ": not built, for the errors above (--force builds it anyway)\n";
+      return 1;
+    }
+  }
+  // Typed and stored in UTF-8, counted and kept in the game's characters.
+  const std::string typed = nameArg ? *nameArg : sourcePath.stem().string();
+  const std::optional<std::string> inGame = utf8ToCp437(typed);
+  if (!inGame) {
+    std::cerr << "kelvors-robot: the robot name \"" << typed
+              << "\" holds a character the game does not have (code page 437)\n";
+    return 1;
+  }
+  std::string name = nameArg ? *inGame : inGame->substr(0, std::min(inGame->size(), NameMax));
   if (const std::string problem = nameProblem(name); !problem.empty()) {
     std::cerr << "kelvors-robot: " << problem << "\n";
     return 1;
@@ -98,8 +117,14 @@ int show(const std::string& fileArg) {
   // As in the game, a bare robot name means its ".KEL" file.
   if (fileName.find('.') == std::string::npos) fileName.append(RobotFileExtension);
   const fs::path folderPath = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const DirectoryFileSystem folder(folderPath);
-  const RobotFileResult result = readRobotFile(folder, fileName);
+  RobotFileResult result = readRobotFile(DirectoryFileSystem(folderPath), fileName);
+  // A bare name the current folder has no robot file of may be a sample
+  // robot of the installed game.
+  if (result.status == LoadStatus::NotFound && !path.has_parent_path()) {
+    if (const std::optional<fs::path> samples = installedRobotFolder()) {
+      result = readRobotFile(DirectoryFileSystem(*samples), fileName);
+    }
+  }
   if (result.status != LoadStatus::Ok) {
     std::cerr << loadStatusMessage(result.status) << "\n";
     return 1;
@@ -133,19 +158,35 @@ int check(int argc, char** argv) {
   return errors > 0 || !std::cout ? 1 : 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc < 2) return usageError();
   const std::string command = argv[1];
   if (command == "--help" || command == "-h") {
     std::cout << Usage;
     return 0;
   }
-  if (command == "build" && (argc == 3 || argc == 4)) {
-    return build(argv[2], argc == 4 ? std::optional<std::string>(argv[3]) : std::nullopt);
+  if (command == "build") {
+    const bool force = argc > 2 && std::string_view(argv[2]) == "--force";
+    const int first = force ? 3 : 2;
+    if (argc - first == 1 || argc - first == 2) {
+      return build(argv[first], argc - first == 2 ? std::optional<std::string>(argv[first + 1]) : std::nullopt, force);
+    }
   }
   if (command == "show" && argc == 3) return show(argv[2]);
   if (command == "check") return check(argc, argv);
   return usageError();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kelvors-robot: out of memory\n";
+    return 1;
+  } catch (const std::exception& error) {
+    std::cerr << "kelvors-robot: " << error.what() << "\n";
+    return 1;
+  }
 }

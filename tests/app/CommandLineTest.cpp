@@ -4,6 +4,7 @@
 
 #include "../files/FilesFixture.h"
 #include "../ui/FrontendFixture.h"
+#include "files/RobotFileIo.h"
 
 namespace kelvors {
 namespace {
@@ -45,6 +46,38 @@ TEST_F(CommandLine, SpeedKeepsItsTenthsExactly) {
     applyCommandLine(game, session, {value}, terminal);
     EXPECT_EQ(state.settings.turnDelay, delay) << value;
   }
+}
+
+// The installed game's sample robots stand in for a robot the game's folder
+// lacks; the folder's own robot of a name comes first.
+TEST_F(CommandLine, ARobotTheFolderLacksComesFromTheSamples) {
+  std::filesystem::create_directories(folder / "samples");
+  DirectoryFileSystem samples(folder / "samples");
+  auto robot = [](FileSystem& where, const std::string& name, std::int16_t credits) {
+    RobotFileData data;
+    data.credits = credits;
+    data.program = {"Move"};
+    ASSERT_TRUE(writeRobotData(where, name, data));
+  };
+  robot(samples, "HUNTER", 1);
+  robot(samples, "SNIPER", 1);
+  robot(files, "SNIPER", 2);
+  applyCommandLine(game, session, {"/B", "hunter", "SNIPER"}, terminal, &samples);
+  EXPECT_EQ(out.written, "Loading hunter.\nDone.\n\nLoading SNIPER.\nDone.\n\n");
+  EXPECT_EQ(slot(1).name, "hunter");
+  EXPECT_EQ(slot(1).credits, 1);
+  EXPECT_EQ(slot(2).credits, 2);
+  EXPECT_TRUE(state.flags.battleRunning);
+  EXPECT_FALSE(files.exists("HUNTER.KEL"));  // nothing is copied into the folder
+
+  out.written.clear();
+  try {
+    applyCommandLine(game, session, {"/L", "RAMMER"}, terminal, &samples);
+    FAIL() << "a robot found nowhere ends the program";
+  } catch (const testing::ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+  }
+  EXPECT_EQ(out.written, "RAMMER Not Found!\a\nAborting Kelvors.\n");
 }
 
 }  // namespace

@@ -83,10 +83,9 @@ TEST(FactoryLoop, BattleOptionsChangeTheSettingsForTheNextBattle) {
 }
 
 TEST(StartUp, SetsTheDefaultsFillsTheRosterAndShowsTheTitle) {
-  Frontend f;
   DirectoryFileSystem gameDir(KELVORS_GAME_DIR);
-  Platform io{f.console, f.graphics, f.video, f.keyboard, f.speaker, f.clock, gameDir, f.printer, f.out};
-  Game game{*f.state, io};
+  Frontend f{{.files = &gameDir}};
+  Game& game = f.game;
   f.state->settings.turnDelay = 500;
   f.state->settings.traceOn = true;
   f.state->settings.maxBarriers = 3;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "BattleFixture.h"
 #include "battle/Actions.h"
 
@@ -221,11 +223,17 @@ TEST_F(Actions, SpillWithoutCreamDoesNothing) {
 
 // ---- Damage and death ----
 
+// The hits the battle tells of.
+struct Hits final : HitWatcher {
+  void hit(const Hit& h) override { told.push_back(h); }
+  std::vector<Hit> told;
+};
+
 TEST_F(Actions, DamageSkipsRobotsThatAreNotAlive) {
   Robot& wreck = standRobot(2, 5, 5);
   wreck.alive = 0;
   const auto before = state.rng.state();
-  damageAt(game, 5, 5, 100);
+  damageAt(game, 5, 5, 100, 0, HitCause::Rocket);
   EXPECT_EQ(wreck.energy, 500);
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(state.rng.state(), before);
@@ -319,14 +327,27 @@ TEST_F(Actions, ArmorOutsideThePartsRangeIsTakenAsItsNearestEnd) {
     Random expect = replay();
     const int ramLoss = expect.random(c.ramTargetRange) + 1;
     const int bumpLoss = expect.random(c.bumpRange);
+    Hits hits;
+    state.hits = &hits;
     stepRobot(game, 0, Move);
     EXPECT_EQ(target.energy, 1000 - ramLoss);
     EXPECT_EQ(mover.energy, 1000 - bumpLoss);
 
     const int hitLoss = expect.random(c.hitRange) + 1;
-    damageAt(game, 5, 5, 50);
+    damageAt(game, 5, 5, 50, 1, HitCause::Rocket);
+    state.hits = nullptr;
     EXPECT_EQ(mover.energy, 1000 - bumpLoss - hitLoss);
     EXPECT_EQ(state.rng.state(), expect.state());
+    // The ramming is told, not the bump: who rammed whom and what it cost.
+    ASSERT_EQ(hits.told.size(), 2u);
+    EXPECT_EQ(hits.told[0].attacker, 0);
+    EXPECT_EQ(hits.told[0].victim, 1);
+    EXPECT_EQ(hits.told[0].cause, HitCause::Ram);
+    EXPECT_EQ(hits.told[0].damage, ramLoss);
+    EXPECT_EQ(hits.told[1].attacker, 1);
+    EXPECT_EQ(hits.told[1].victim, 0);
+    EXPECT_EQ(hits.told[1].cause, HitCause::Rocket);
+    EXPECT_EQ(hits.told[1].damage, hitLoss);
   }
 }
 

@@ -15,7 +15,7 @@
 #include "core/GameState.h"
 #include "platform/NullServices.h"
 #include "platform/Platform.h"
-#include "tests/support/ScriptedKeyboard.h"
+#include "tests/support/TestMachine.h"
 
 namespace kelvors::test {
 
@@ -188,13 +188,12 @@ class BattleFixture : public ::testing::Test {
   RecordingGraphics graphics{log, state.images};
   RecordingSpeaker speaker{log};
   RecordingClock clock{log};
-  TextConsole console;
-  NullVideo video;
-  testing::ScriptedKeyboard keyboard{key::Esc};  // no key; a read of none answers Esc
-  NullFileSystem files;
-  NullPrinter printer;
-  NullOutput out;
-  Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
+  // No key; a read of none answers Esc.
+  testing::TestMachine machine{{.emptyKey = key::Esc, .graphics = &graphics, .speaker = &speaker, .clock = &clock}};
+  TextConsole& console = machine.console;
+  NullVideo& video = machine.video;
+  testing::ScriptedKeyboard& keyboard = machine.keyboard;
+  Platform& io = machine.io;
   Game game{state, io};
 };
 

@@ -22,7 +22,8 @@
 #include "platform/PixelGraphics.h"
 #include "platform/Platform.h"
 #include "platform/Png.h"
-#include "tests/support/ScriptedKeyboard.h"
+#include "tests/support/RobotBuilder.h"
+#include "tests/support/TestMachine.h"
 
 namespace kelvors::test {
 
@@ -65,19 +66,18 @@ class BattleLoopFixture : public ::testing::Test {
   }
 
   // A robot in a slot with a program (lines 1..n) and its parts.
-  Robot& makeRobot(int slot, const std::string& name, std::vector<std::string> lines, std::int16_t energy = 50) {
+  Robot& makeRobot(int slot, const std::string& name, std::vector<std::string> lines, int energy = 50) {
     Robot& r = state.roster[static_cast<std::size_t>(slot)];
-    r = Robot{};
-    r.inUse = 1;
-    r.name = name;
-    r.maxEnergy = energy;
-    r.maxMemory = static_cast<std::int16_t>(lines.size());
-    r.armor = 10;
-    r.firepower = 40;
-    r.maxRockets = 20;
-    r.rocketRange = 10;
-    r.maxCream = 20;
-    for (std::size_t i = 0; i < lines.size(); ++i) r.program[i + 1] = lines[i];
+    r = testing::buildRobot({.inUse = 1,
+                             .name = name,
+                             .armor = 10,
+                             .firepower = 40,
+                             .maxCream = 20,
+                             .maxEnergy = energy,
+                             .maxMemory = static_cast<int>(lines.size()),
+                             .maxRockets = 20,
+                             .rocketRange = 10,
+                             .program = lines});
     return r;
   }
 
@@ -139,16 +139,15 @@ class BattleLoopFixture : public ::testing::Test {
   }
 
   GameState state;
-  TextConsole console;
   PixelGraphics graphics;
-  NullVideo video;
-  testing::ScriptedKeyboard keyboard;
   LoopSpeaker speaker;
   LoopClock clock;
   DirectoryFileSystem files{KELVORS_GAME_DIR};
-  NullPrinter printer;
-  NullOutput out;
-  Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
+  testing::TestMachine machine{{.graphics = &graphics, .speaker = &speaker, .clock = &clock, .files = &files}};
+  TextConsole& console = machine.console;
+  NullVideo& video = machine.video;
+  testing::ScriptedKeyboard& keyboard = machine.keyboard;
+  Platform& io = machine.io;
   Game game{state, io};
 };
 

@@ -51,6 +51,24 @@ TEST_F(BattleLoop, StartsOnTheStatisticsPageAndTakesTheFirstKeyWithoutEffect) {
   EXPECT_EQ(state.battle.turnCounter, 1u);
 }
 
+TEST_F(BattleLoop, AnExtendedKeyOnEitherStatisticsPageIsTakenWhole) {
+  twoCounters();
+  for (Robot& r : state.roster) r.lastKey = 123;
+  std::vector<std::int16_t> afterTurnOne;
+  // PgDn's scan code is "Q", F8's "B": neither may reach the turn loop or
+  // the main menu as a key of its own.
+  atTurn(0, {0, scan::PgDn});
+  atTurn(2, {}, [&] {
+    for (const Robot& r : state.roster) afterTurnOne.push_back(r.lastKey);
+  });
+  atTurn(3, {key::Esc});
+  atTurn(3, {'Y'});
+  afterBattle({0, static_cast<std::uint8_t>(scan::F1 + 7)});
+  ASSERT_TRUE(battle());
+  EXPECT_EQ(afterTurnOne, std::vector<std::int16_t>(5, 123));
+  EXPECT_TRUE(keyboard.waiting().empty()) << "the last page's key leaves nothing behind";
+}
+
 TEST_F(BattleLoop, EndsOnTheStatisticsPageThenClearsTheBattlePage) {
   twoCounters();
   int shownAtEnd = -1;

@@ -95,7 +95,7 @@ TEST(ElapsedTime, WholeSecondsSinceTheStartAcrossMidnight) {
 class BattleClock : public BattleFixture {
  protected:
   VirtualClock virtualClock;
-  Platform timed{console, graphics, video, keyboard, speaker, virtualClock, files, printer, out};
+  Platform timed = testing::swapIn(io, virtualClock);
   Game timedGame{state, timed};
 };
 

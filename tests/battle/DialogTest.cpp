@@ -91,7 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogCase{
                           "battle-help-box", DialogKind::BattleHelp, {}, 0, true, 1, "ESC to abort battle.", 110},
                       DialogCase{"winner-box", DialogKind::Winner, {'q'}, 'Q', false, 0, "SOLO", 45},
-                      DialogCase{"winner-yes", DialogKind::Winner, {'Y'}, 'Y', true, 0, "anyway? (Y/N)", 105}),
+                      DialogCase{"winner-yes", DialogKind::Winner, {'Y'}, 'Y', true, 0, "anyway? (Y/N)", 105},
+                      // An extended key answers no and leaves no scan code
+                      // behind (Alt-X's would be "-", a slower battle).
+                      DialogCase{"abort-alt-x", DialogKind::Abort, {0, 45}, 0, true, 0, "want to abort", 75},
+                      DialogCase{"winner-f1", DialogKind::Winner, {0, scan::F1}, 0, false, 0, "anyway? (Y/N)", 105},
+                      DialogCase{"quit-up", DialogKind::Quit, {0, scan::Up}, 0, true, 0, "Are you sure? (Y/N)", 59}),
     [](const ::testing::TestParamInfo<DialogCase>& p) {
       std::string n = p.param.name;
       for (char& ch : n) {

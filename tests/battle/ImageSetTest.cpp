@@ -13,6 +13,7 @@
 #include "battle/ImageSetLoader.h"
 #include "platform/DirectoryFileSystem.h"
 #include "platform/PixelGraphics.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace kelvors {
 namespace {
@@ -179,14 +180,6 @@ TEST(ImageSetFile, RobotsAndRocketsFaceTheirDirection) {
 // A fresh folder per test for the loader's cases.
 class ImageSetLoad : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::path(KELVORS_TEST_OUT) / "battle" /
-              ("images-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   // A file of `size` bytes: every record starts with the 32 x 25 header and
   // its other bytes are (record number + 1) mod 256, so that every record is
   // recognisable.
@@ -198,7 +191,8 @@ class ImageSetLoad : public ::testing::Test {
     }
   }
 
-  fs::path folder_;
+  testing::ScratchFolder scratch_;
+  fs::path folder_ = scratch_.path();
 };
 
 TEST_F(ImageSetLoad, MissingFile) {

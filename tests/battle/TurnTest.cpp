@@ -82,6 +82,24 @@ TEST_F(Turn, ARobotKilledEarlierInTheTurnIsSkipped) {
   EXPECT_EQ(target.placing, 3);
 }
 
+TEST_F(Turn, ARobotDestroyedByAnOlderRocketDuringItsOwnFireLeavesItsCellEmpty) {
+  // Slot 1 fires south at slot 0 first; its rocket takes rocket slot 1 and
+  // reaches slot 0 in the very flight pass of slot 0's own FIRE.
+  Robot& firer = makeRobot(0, {"", "", "FIRE"}, 3, 8, 6);
+  firer.energy = 1;
+  firer.rocketSupply = 5;
+  firer.rocketRange = 5;
+  Robot& killer = makeRobot(1, {"SETAIM SOUTH", "FIRE"}, 2, 8, 3);
+  killer.rocketSupply = 5;
+  killer.rocketRange = 5;
+  killer.firepower = 100;
+  makeRobot(2, {""}, 1, 2, 2);
+  for (int turn = 0; turn < 3; ++turn) runTurn(game, recorder);
+  ASSERT_EQ(firer.alive, 0);
+  EXPECT_EQ(state.arena.at(8, 6), cell::Empty);
+  EXPECT_EQ(state.arena.aliveCount, 2);
+}
+
 TEST_F(Turn, LastRobotStandingIsAnnouncedOnceAndCredited) {
   Robot& r = makeRobot(3, {"A = A"}, 1);
   r.winnings = 4;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "WorkshopFixture.h"
+#include "tests/support/RobotBuilder.h"
 
 namespace kelvors {
 namespace {
@@ -74,7 +75,9 @@ TEST(EditScreen, LayoutOfHeadingBoxesPanelAndProgram) {
 
   // The program and its numbers.
   EXPECT_EQ(t.f.text(9, 35, 42), "  1\xB3MOVE");
-  EXPECT_EQ(t.f.text(23, 35, 42), " 15\xB3" "FIRE");
+  EXPECT_EQ(t.f.text(23, 35, 42),
+            " 15\xB3"
+            "FIRE");
   EXPECT_EQ(con.cell(37, 9).attr, 0x1E);
   EXPECT_EQ(con.cell(39, 9).attr, 0x17);
   EXPECT_FALSE(t.screenShows("NOT SHOWN"));
@@ -278,9 +281,7 @@ TEST(AdjustAttribute, LimitsOfTheTrade) {
   for (const Case& c : {Case{1, 99, -1, +1, 0, 100}, Case{0, 50, -1, +1, 0, 50}, Case{-5, 50, -1, +1, -5, 50},
                         Case{10, 100, -1, +1, 10, 100}, Case{10, 1, +1, -1, 11, 0}, Case{10, 0, +1, -1, 10, 0},
                         Case{32767, 5, +1, -1, -32768, 4}}) {
-    Robot r;
-    r.credits = static_cast<std::int16_t>(c.credits);
-    r.firepower = static_cast<std::int16_t>(c.value);
+    Robot r = testing::buildRobot({.credits = c.credits, .firepower = c.value});
     adjustAttribute(r, r.firepower, c.creditDelta, c.valueDelta);
     EXPECT_EQ(r.credits, c.creditsAfter) << c.credits << " " << c.value;
     EXPECT_EQ(r.firepower, c.valueAfter) << c.credits << " " << c.value;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "WorkshopFixture.h"
+#include "tests/support/RobotBuilder.h"
 
 namespace kelvors {
 namespace {
@@ -14,22 +15,19 @@ using testing::Workshop;
 using namespace testing::caseKeys;
 
 Robot sampleRobot() {
-  Robot r;
-  r.inUse = 1;
-  r.name = "TANK";
-  r.password = "secret";
-  r.credits = 1500;
-  r.armor = 5;
-  r.firepower = 100;
-  r.maxCream = -7;
-  r.maxEnergy = 0;
-  r.maxMemory = 4;
-  r.maxRockets = -100;
-  r.rocketRange = 9;
-  r.winnings = 12;
-  r.program[1] = "Move  ";
-  r.program[4] = "Fire";
-  return r;
+  return testing::buildRobot({.inUse = 1,
+                              .name = "TANK",
+                              .password = "secret",
+                              .credits = 1500,
+                              .armor = 5,
+                              .firepower = 100,
+                              .maxCream = -7,
+                              .maxEnergy = 0,
+                              .maxMemory = 4,
+                              .maxRockets = -100,
+                              .rocketRange = 9,
+                              .winnings = 12,
+                              .lines = {{1, "Move  "}, {4, "Fire"}}});
 }
 
 const std::string SamplePrintout =

@@ -45,11 +45,10 @@ class RecordingPrinter final : public Printer {
 };
 
 struct Workshop {
-  Frontend f;
   RecordingSpeaker speaker;
   RecordingPrinter printer;
-  Platform io{f.console, f.graphics, f.video, f.keyboard, speaker, f.clock, f.files, printer, f.out};
-  Game game{*f.state, io};
+  Frontend f{{.speaker = &speaker, .printer = &printer}};
+  Game& game = f.game;
   int bells = 0;
 
   // The factory screen as a command finds it: work window current, light

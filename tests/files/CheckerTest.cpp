@@ -4,23 +4,22 @@
 #include <vector>
 
 #include "files/Checker.h"
+#include "tests/support/RobotBuilder.h"
 
 namespace kelvors {
 namespace {
 
 // A robot bought within its 150 credits, so that only the program speaks.
-RobotFileData robotWith(std::vector<std::string> program, std::int16_t maxMemory = 20) {
-  RobotFileData robot;
-  robot.credits = 20;
-  robot.armor = 20;
-  robot.firepower = 20;
-  robot.maxCream = 10;
-  robot.maxEnergy = 30;
-  robot.maxMemory = maxMemory;
-  robot.maxRockets = 20;
-  robot.rocketRange = 10;
-  robot.program = std::move(program);
-  return robot;
+RobotFileData robotWith(std::vector<std::string> program, int maxMemory = 20) {
+  return testing::robotFile({.credits = 20,
+                             .armor = 20,
+                             .firepower = 20,
+                             .maxCream = 10,
+                             .maxEnergy = 30,
+                             .maxMemory = maxMemory,
+                             .maxRockets = 20,
+                             .rocketRange = 10,
+                             .program = std::move(program)});
 }
 
 std::string describe(const std::vector<Finding>& findings) {

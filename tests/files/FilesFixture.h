@@ -13,9 +13,9 @@
 #include "core/GameState.h"
 #include "core/Roster.h"
 #include "platform/DirectoryFileSystem.h"
-#include "platform/NullServices.h"
 #include "platform/Platform.h"
-#include "tests/support/ScriptedKeyboard.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TestMachine.h"
 
 namespace kelvors::files_test {
 
@@ -29,24 +29,12 @@ class CapturedOutput final : public ProcessOutput {
 
 class FilesFixture : public ::testing::Test {
  protected:
-  FilesFixture()
-      : folder(makeFolder()),
-        files(folder),
-        io{console, graphics, video, keyboard, speaker, clock, files, printer, out},
-        game{state, io} {
+  FilesFixture() {
     console.setBell([this] { ++bells; });
     resetRoster(state);
   }
-  ~FilesFixture() override {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
 
-  static std::filesystem::path makeFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto path =
-        std::filesystem::current_path() / (std::string("files-") + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(path);
+  static std::filesystem::path makeFolder(const std::filesystem::path& path) {
     std::filesystem::create_directories(path);
     return path;
   }
@@ -82,19 +70,19 @@ class FilesFixture : public ::testing::Test {
 
   Robot& slot(int i) { return state.roster[static_cast<std::size_t>(i)]; }
 
-  std::filesystem::path folder;
-  TextConsole console;
-  NullGraphics graphics;
-  NullVideo video{VideoMode::Text};
-  ScriptedKeyboard keyboard{key::Esc};  // an empty read answers Esc, so a faulty dialog backs out
-  NullSpeaker speaker;
-  VirtualClock clock;
-  DirectoryFileSystem files;
-  NullPrinter printer;
+  testing::ScratchFolder scratch;
+  // The game's folder, inside the test's own so that a file can be put
+  // just outside it.
+  std::filesystem::path folder = makeFolder(scratch / "robots");
+  DirectoryFileSystem files{folder};
   CapturedOutput out;
-  Platform io;
+  // An empty read answers Esc, so a faulty dialog backs out.
+  testing::TestMachine machine{{.emptyKey = key::Esc, .mode = VideoMode::Text, .files = &files, .out = &out}};
+  TextConsole& console = machine.console;
+  ScriptedKeyboard& keyboard = machine.keyboard;
+  Platform& io = machine.io;
   GameState state;
-  Game game;
+  Game game{state, io};
   int bells = 0;
 };
 

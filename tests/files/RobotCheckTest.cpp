@@ -6,29 +6,22 @@
 
 #include "files/RobotCheck.h"
 #include "files/RobotFile.h"
+#include "tests/support/RobotBuilder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace kelvors {
 namespace {
 
 class RobotCheck : public ::testing::Test {
  protected:
-  // A folder of each test's own: ctest runs the tests of this program side
-  // by side, and one clearing a shared folder took another's files away.
-  RobotCheck()
-      : folder(std::filesystem::current_path() /
-               ("check-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-  }
-  ~RobotCheck() override {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
   std::string put(const std::string& name, const std::string& bytes) const {
     std::ofstream(folder / name, std::ios::binary) << bytes;
     return (folder / name).string();
   }
-  std::filesystem::path folder;
+  // Each test's own: ctest runs the tests of this program side by side,
+  // and one clearing a shared folder took another's files away.
+  testing::ScratchFolder scratch;
+  std::filesystem::path folder = scratch.path();
 };
 
 // A source text's findings point at its own lines: attributes where they
@@ -54,11 +47,11 @@ TEST_F(RobotCheck, SourceFindingsPointAtTheTextLines) {
 // A robot file's program line n is the file's line 12 + n; its attributes
 // are lines 2 to 10.
 TEST_F(RobotCheck, RobotFileFindingsPointAtTheFileLines) {
-  RobotFileData robot;
-  robot.armor = 120;
-  robot.maxEnergy = 10;
-  robot.maxMemory = 3;
-  robot.program = {"MOVE", "", "REPEAT", "BEEP" + std::string(40, ' ') + "BEEP"};
+  const RobotFileData robot =
+      testing::robotFile({.armor = 120,
+                          .maxEnergy = 10,
+                          .maxMemory = 3,
+                          .program = {"MOVE", "", "REPEAT", "BEEP" + std::string(40, ' ') + "BEEP"}});
   const std::string file = put("TANK.KEL", formatRobotFile(robot));
   const CheckReport report = checkNamedRobot(file, false);
   EXPECT_EQ(report.text, file + ":3:1: error: armor is 120; parts are bought from 0 to 100\n" + file +

@@ -8,6 +8,7 @@
 
 #include "files/RobotFileIo.h"
 #include "tests/files/FilesFixture.h"
+#include "tests/support/RobotBuilder.h"
 
 namespace kelvors {
 namespace {
@@ -18,21 +19,19 @@ class RobotFileIo : public Fixture {
  protected:
   // A robot worth saving in slot `i`.
   void makeTank(int i, const std::string& name) {
-    Robot& r = slot(i);
-    r.inUse = 1;
-    r.name = name;
-    r.credits = 12;
-    r.armor = 30;
-    r.firepower = 25;
-    r.maxCream = 5;
-    r.maxEnergy = 40;
-    r.maxMemory = 6;
-    r.maxRockets = 20;
-    r.rocketRange = 9;
-    r.winnings = 3;
-    r.password = "Tiger Eye";
-    r.program[1] = "Move";
-    r.program[4] = "Fire";
+    testing::fillRobot(slot(i), {.inUse = 1,
+                                 .name = name,
+                                 .password = "Tiger Eye",
+                                 .credits = 12,
+                                 .armor = 30,
+                                 .firepower = 25,
+                                 .maxCream = 5,
+                                 .maxEnergy = 40,
+                                 .maxMemory = 6,
+                                 .maxRockets = 20,
+                                 .rocketRange = 9,
+                                 .winnings = 3,
+                                 .lines = {{1, "Move"}, {4, "Fire"}}});
   }
 };
 
@@ -155,7 +154,7 @@ TEST_F(RobotFileIo, AFileThatCannotBeOpenedIsNotFoundAndOneThatBreaksOffIsWrong)
   makeTank(1, "Tank");
   for (const char* name : {"Locked.KEL", "Broken.KEL"}) put(name, formatRobotFile(slot(1)));
   DamagedFolder damaged(files);
-  Platform damagedIo{console, graphics, video, keyboard, speaker, clock, damaged, printer, out};
+  Platform damagedIo = testing::swapIn(io, damaged);
   Game onDamaged{state, damagedIo};
 
   EXPECT_FALSE(fileExists(onDamaged, "Locked"));

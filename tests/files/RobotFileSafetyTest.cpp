@@ -12,6 +12,7 @@
 
 #include "files/RobotFileIo.h"
 #include "tests/files/FilesFixture.h"
+#include "tests/support/RobotBuilder.h"
 
 namespace kelvors {
 namespace {
@@ -19,16 +20,14 @@ namespace {
 namespace fs = std::filesystem;
 using Fixture = files_test::FilesFixture;
 
-RobotFileData robotData(std::int16_t armor, const std::string& firstLine) {
-  RobotFileData d;
-  d.credits = 5;
-  d.armor = armor;
-  d.firepower = 40;
-  d.maxEnergy = 30;
-  d.maxMemory = 12;
-  d.password = "Open Sesame";
-  d.program = {firstLine, "", "Fire", "Turn Random"};
-  return d;
+RobotFileData robotData(int armor, const std::string& firstLine) {
+  return testing::robotFile({.password = "Open Sesame",
+                             .credits = 5,
+                             .armor = armor,
+                             .firepower = 40,
+                             .maxEnergy = 30,
+                             .maxMemory = 12,
+                             .program = {firstLine, "", "Fire", "Turn Random"}});
 }
 
 class RobotFileSafety : public Fixture {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/RobotFile.h"
+#include "tests/support/RobotBuilder.h"
 
 namespace kelvors {
 namespace {
@@ -141,18 +142,17 @@ TEST(RobotFile, LayoutIsHeaderNineValuesIntegrityPasswordAndProgram) {
 }
 
 TEST(RobotFile, RecordFieldsGoToTheirLinesWithCreamBeforeEnergy) {
-  Robot r;
-  r.credits = 10;
-  r.armor = 11;
-  r.firepower = 12;
-  r.maxCream = 13;
-  r.maxEnergy = 14;
-  r.maxMemory = 15;
-  r.maxRockets = 16;
-  r.rocketRange = 17;
-  r.winnings = 18;
-  r.name = "Ignored";
-  r.aim = 5;
+  const Robot r = testing::buildRobot({.name = "Ignored",
+                                       .credits = 10,
+                                       .armor = 11,
+                                       .firepower = 12,
+                                       .maxCream = 13,
+                                       .maxEnergy = 14,
+                                       .maxMemory = 15,
+                                       .maxRockets = 16,
+                                       .rocketRange = 17,
+                                       .winnings = 18,
+                                       .aim = 5});
   const auto lines = splitCrLf(formatRobotFile(r));
   ASSERT_EQ(lines.size(), 12u);  // no program: the file ends with the password
   for (int i = 1; i <= 9; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i)], std::to_string(9 + i));
@@ -161,13 +161,12 @@ TEST(RobotFile, RecordFieldsGoToTheirLinesWithCreamBeforeEnergy) {
 }
 
 TEST(RobotFile, ProgramLinesKeepTheirNumbersAndLoseTrailingBlanks) {
-  Robot r;
-  r.password = "  pass word  ";
-  r.program[1] = "Move  ";
-  r.program[2] = "   ";  // only blanks: an empty line
-  r.program[3] = "Turn   Left";
-  r.program[5] = "Fire";
-  r.program[7] = "    ";  // the last line with anything in it, still written
+  const Robot r = testing::buildRobot({.password = "  pass word  ",
+                                       .lines = {{1, "Move  "},
+                                                 {2, "   "},  // only blanks: an empty line
+                                                 {3, "Turn   Left"},
+                                                 {5, "Fire"},
+                                                 {7, "    "}}});  // the last line with anything in it, still written
   const auto lines = splitCrLf(formatRobotFile(r));
   ASSERT_EQ(lines.size(), 12u + 7u);
   const auto parsed = parseRobotFile(formatRobotFile(r));
@@ -278,11 +277,11 @@ TEST(RobotFile, FileEndingEarlyOrEditedIsABadFormat) {
 TEST(RobotFile, ALineBeyondTheBoundIsNoRobotFileAndNothingPastTheLimitCounts) {
   const RobotFileData d = sample();
   const auto lines = splitCrLf(formatRobotFile(d));
-  const std::size_t bound = RobotFileLineBound;
+  constexpr std::size_t bound = RobotFileLineBound;
   // A line made as long as the bound keeps what the reader takes of it: a
   // number line its first nine characters, so the number is written with
   // leading zeros there.
-  auto stretch = [bound](std::string line, bool number) {
+  auto stretch = [](std::string line, bool number) {
     if (number) {
       const bool negative = line[0] == '-';
       const std::string digits = negative ? line.substr(1) : line;
@@ -350,12 +349,7 @@ TEST(RobotFile, OtherLineEndsAndAnEndOfFileMarkAreRead) {
 }
 
 TEST(RobotFile, ApplyFillsOnlyWhatTheFileHolds) {
-  Robot r;
-  r.name = "Tank";
-  r.aim = 6;
-  r.x = 4;
-  r.program[3] = "left over";
-  r.program[9] = "also left";
+  Robot r = testing::buildRobot({.name = "Tank", .x = 4, .aim = 6, .lines = {{3, "left over"}, {9, "also left"}}});
   RobotFileData d = sample();
   d.program = {"Move", "Fire"};
   applyRobotFile(d, r);

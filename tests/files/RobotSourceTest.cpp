@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/RobotSource.h"
+#include "tests/support/RobotBuilder.h"
 
 namespace kelvors {
 namespace {
@@ -78,6 +79,10 @@ TEST(RobotSource, ErrorsNameTheLine) {
       {"credits: 1\nprogram:\nMove\n" + longLine + "\n", "line 4: program line is 41 characters long"},
       {"program:\nMove\n\tFire\n", "line 3: program line holds a tab"},
       {tooMany, "line 102: more than 100 program lines"},
+      // A line of any length is quoted by its first 80 characters.
+      {std::string(100000, 'y') + "\n",
+       "line 1: expected \"name: value\" or \"program:\", found \"" + std::string(80, 'y') + "\"..."},
+      {std::string(200, 'k') + ": 1\n", "line 1: unknown entry \"" + std::string(80, 'k') + "\"..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
@@ -154,10 +159,7 @@ TEST(RobotSource, ShownFormReadsBackAndHidesThePassword) {
 }
 
 TEST(RobotSource, IntoARecordReplacesTheWholeProgram) {
-  Robot r;
-  r.name = "Keep";
-  r.aim = 3;
-  r.program[7] = "old line";
+  Robot r = testing::buildRobot({.name = "Keep", .aim = 3, .lines = {{7, "old line"}}});
   std::string error;
   ASSERT_TRUE(parseRobotSource("armor: 4\nprogram:\nMove\n", r, error)) << error;
   EXPECT_EQ(r.inUse, 1);

@@ -10,6 +10,7 @@
 #include "files/RobotFileIo.h"
 #include "platform/DirectoryFileSystem.h"
 #include "platform/Host.h"
+#include "tests/support/RobotBuilder.h"
 
 namespace kelvors {
 namespace {
@@ -39,13 +40,9 @@ Syntax Ex:  Kelvors /S90 /O1 /TOff /VOn
 
 // Robot n: the longer n's program, the more lines its file has.
 RobotFileData robotData(int n) {
-  RobotFileData data;
-  data.credits = static_cast<std::int16_t>(n);
-  data.armor = 10;
-  data.maxEnergy = 20;
-  data.maxMemory = 10;
-  for (int line = 0; line < 7 - n; ++line) data.program.push_back("Turn " + std::to_string(line));
-  return data;
+  std::vector<std::string> program;
+  for (int line = 0; line < 7 - n; ++line) program.push_back("Turn " + std::to_string(line));
+  return testing::robotFile({.credits = n, .armor = 10, .maxEnergy = 20, .maxMemory = 10, .program = program});
 }
 
 fs::path folderWith(const std::string& name, const std::vector<std::string>& robots) {
@@ -82,7 +79,7 @@ TEST_P(CommandLineRefusal, WritesItsMessageAndEndsWithCodeOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineRefusal,
-    ::testing::Values(Refusal{"/?", Help}, Refusal{"/?x", "Errored Parameter(s)!\n"},
+    ::testing::Values(Refusal{"/?", Help}, Refusal{"/? NOBODY /X", Help}, Refusal{"/?x", "Errored Parameter(s)!\n"},
                       Refusal{"ROBO", "Errored Parameter(s)!\n"}, Refusal{"/X", "Errored Parameter(s)!\n"},
                       Refusal{"/", "Errored Parameter(s)!\n"},
                       Refusal{"/S100.5", "Errored /D Syntax. Aborting Kelvors.\n"},

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Palette.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace kelvors::gamerun {
 
@@ -88,9 +89,10 @@ inline std::vector<std::string> rosterStrip(const GameRun& run, const std::strin
 
 enum class Picture { Full, None, Short, DamagedHeaders };
 
-// A fresh folder for one run of the game, with its picture file.
+// A fresh folder for one run of the game, with its picture file, inside
+// the test's own scratch folder.
 inline fs::path prepareRun(const std::string& name, Picture picture = Picture::Full) {
-  const fs::path dir = fs::path(KELVORS_TEST_OUT) / "game" / name;
+  const fs::path dir = testing::ScratchFolder::folderOfCurrentTest() / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path picturesFile = fs::path(KELVORS_GAME_DIR) / "kelvors.img";

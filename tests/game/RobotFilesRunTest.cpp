@@ -11,6 +11,7 @@
 #include "files/RobotFileIo.h"
 #include "platform/DirectoryFileSystem.h"
 #include "platform/Host.h"
+#include "tests/support/RobotBuilder.h"
 
 namespace kelvors {
 namespace {
@@ -21,17 +22,15 @@ using namespace gamerun;
 constexpr const char* ToFactory = "wait 200\nEnter\nwait 300\nf\nwait 200\n";
 
 RobotFileData robotData(int n) {
-  RobotFileData data;
-  data.credits = static_cast<std::int16_t>(n);
-  data.armor = static_cast<std::int16_t>(10 + n);
-  data.firepower = 20;
-  data.maxEnergy = 30;
-  data.maxMemory = 4;
-  data.maxRockets = 5;
-  data.rocketRange = 6;
-  data.password = n % 2 ? "Tiger Eye" : "";
-  data.program = {"Move", "", "Fire", "Turn " + std::to_string(n % 8)};
-  return data;
+  return testing::robotFile({.password = n % 2 ? "Tiger Eye" : "",
+                             .credits = n,
+                             .armor = 10 + n,
+                             .firepower = 20,
+                             .maxEnergy = 30,
+                             .maxMemory = 4,
+                             .maxRockets = 5,
+                             .rocketRange = 6,
+                             .program = {"Move", "", "Fire", "Turn " + std::to_string(n % 8)}});
 }
 
 void putRobot(const fs::path& dir, const std::string& name, int n) {

@@ -1,7 +1,7 @@
 # Installs the build into a scratch prefix, runs the installed game headless
 # from another folder up to its title screen (the same screen the game in
 # the build folder shows), starts it as the desktop menu does, shows each
-# man page, and uninstalls it again as the README says.
+# (compressed) man page, and uninstalls it again as the README says.
 # Called with -DBUILD_DIR=... -DGAME_DIR=... -DWORK_DIR=...
 cmake_minimum_required(VERSION 3.25)
 
@@ -27,16 +27,21 @@ if(NOT rc EQUAL 0)
 endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake")
+foreach(program IN LISTS KELVORS_INSTALLED_PROGRAMS)
+  list(APPEND KELVORS_INSTALLED_FILES "bin/${program}")
+endforeach()
 foreach(file IN LISTS KELVORS_INSTALLED_FILES)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
 
-# The menu entry starts the installed program in the player's folder.
+# The menu entry starts the installed program in the player's folder,
+# through the installed starter script (run below).
+set(starter "${prefix}/libexec/kelvors/kelvors-desktop")
 file(READ "${prefix}/share/applications/kelvors.desktop" entry)
-if(NOT entry MATCHES "\nExec=env KELVORS_DESKTOP=1 \"${prefix}/bin/kelvors\"\n")
-  message(FATAL_ERROR "the menu entry does not start ${prefix}/bin/kelvors:\n${entry}")
+if(NOT entry MATCHES "\nExec=\"${starter}\"\n")
+  message(FATAL_ERROR "the menu entry does not start ${starter}:\n${entry}")
 endif()
 
 function(run_game where name)
@@ -59,12 +64,12 @@ if(NOT installed_title STREQUAL built_title)
   message(FATAL_ERROR "the installed game's title screen differs from the built game's")
 endif()
 
-# Started from the desktop menu: the player's folder is made and offered
-# the sample robots; a robot of the player's own is never replaced.
+# Started as the desktop menu starts it: the player's folder is made and
+# offered the sample robots; a robot of the player's own is never replaced.
 set(home "${WORK_DIR}/home")
 set(own "${home}/.local/share/kelvors")
 file(MAKE_DIRECTORY "${home}")
-run_game("${elsewhere}" desktop KELVORS_DESKTOP=1 "HOME=${home}" "${prefix}/bin/kelvors")
+run_game("${elsewhere}" desktop "HOME=${home}" "${starter}")
 if(NOT IS_DIRECTORY "${own}")
   message(FATAL_ERROR "the desktop start made no folder ${own}")
 endif()
@@ -79,7 +84,7 @@ if(samples)
   string(TOLOWER "${first}" mine)
   file(REMOVE "${own}/${first}")
   file(WRITE "${own}/${mine}" "the player's own\n")
-  run_game("${elsewhere}" desktop2 KELVORS_DESKTOP=1 "HOME=${home}" "${prefix}/bin/kelvors")
+  run_game("${elsewhere}" desktop2 "HOME=${home}" "${starter}")
   file(READ "${own}/${mine}" kept)
   if(NOT kept STREQUAL "the player's own\n" OR (NOT mine STREQUAL first AND EXISTS "${own}/${first}"))
     message(FATAL_ERROR "the player's ${mine} was replaced or doubled by the sample ${first}")
@@ -87,7 +92,7 @@ if(samples)
 endif()
 
 foreach(page kelvors kelvors-robot kelvors-arena kelvors-replay)
-  execute_process(COMMAND man -l "${prefix}/share/man/man6/${page}.6"
+  execute_process(COMMAND man -l "${prefix}/share/man/man6/${page}.6.gz"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0 OR NOT out MATCHES "SYNOPSIS" OR NOT out MATCHES "EXIT STATUS")
     message(FATAL_ERROR "man -l ${page}.6: exit ${rc}\n${out}\n${err}")

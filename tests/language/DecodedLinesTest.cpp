@@ -25,7 +25,7 @@
 
 #include "battle/Turn.h"
 #include "tests/battle/BattleFixture.h"
-#include "tests/support/ScriptedKeyboard.h"
+#include "tests/support/TestMachine.h"
 
 namespace kelvors::test {
 namespace {
@@ -399,13 +399,10 @@ struct Side {
   RecordingGraphics graphics{log, state.images};
   RecordingSpeaker speaker{log};
   RecordingClock clock{log};
-  TextConsole console;
-  NullVideo video;
-  testing::ScriptedKeyboard keyboard;
-  NullFileSystem files;
-  NullPrinter printer;
-  NullOutput out;
-  Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
+  testing::TestMachine machine{{.graphics = &graphics, .speaker = &speaker, .clock = &clock}};
+  TextConsole& console = machine.console;
+  testing::ScriptedKeyboard& keyboard = machine.keyboard;
+  Platform& io = machine.io;
   Game game{state, io};
 };
 

@@ -16,7 +16,7 @@
 #include "language/Tokenizer.h"
 #include "platform/Platform.h"
 #include "tests/battle/BattleFixture.h"
-#include "tests/support/ScriptedKeyboard.h"
+#include "tests/support/TestMachine.h"
 
 namespace kelvors::test {
 
@@ -85,13 +85,12 @@ class LanguageFixture : public ::testing::Test {
   RecordingGraphics graphics{log, state.images};
   RecordingSpeaker speaker{log};
   RecordingClock clock{log};
-  TextConsole console;
-  NullVideo video;
-  testing::ScriptedKeyboard keyboard{0};  // an empty read answers 0, no key
-  NullFileSystem files;
-  NullPrinter printer;
-  NullOutput out;
-  Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
+  // An empty read answers 0, no key.
+  testing::TestMachine machine{{.emptyKey = 0, .graphics = &graphics, .speaker = &speaker, .clock = &clock}};
+  TextConsole& console = machine.console;
+  NullVideo& video = machine.video;
+  testing::ScriptedKeyboard& keyboard = machine.keyboard;
+  Platform& io = machine.io;
   Game game{state, io};
 };
 

@@ -8,26 +8,26 @@
 #include <vector>
 
 #include "files/RobotFile.h"
-#include "match/ArenaRun.h"
 #include "files/RobotLocate.h"
+#include "match/ArenaRun.h"
 #include "match/Json.h"
+#include "tests/support/RobotBuilder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace kelvors::match {
 namespace {
 
-Robot makeRobot(const std::string& name, std::vector<std::string> program, std::int16_t energy = 20) {
-  Robot r;
-  r.inUse = 1;
-  r.name = name;
-  r.armor = 20;
-  r.firepower = 30;
-  r.maxEnergy = energy;
-  r.maxMemory = static_cast<std::int16_t>(program.size());
-  r.maxRockets = 30;
-  r.maxCream = 5;
-  r.rocketRange = 8;
-  for (std::size_t i = 0; i < program.size(); ++i) r.program[i + 1] = program[i];
-  return r;
+Robot makeRobot(const std::string& name, std::vector<std::string> program, int energy = 20) {
+  return testing::buildRobot({.inUse = 1,
+                              .name = name,
+                              .armor = 20,
+                              .firepower = 30,
+                              .maxCream = 5,
+                              .maxEnergy = energy,
+                              .maxMemory = static_cast<int>(program.size()),
+                              .maxRockets = 30,
+                              .rocketRange = 8,
+                              .program = program});
 }
 
 std::vector<Robot> mixedRobots() {
@@ -198,19 +198,14 @@ TEST(Arena, JsonStringsEscapeQuotesControlsAndThePcCharacterSet) {
 
 class ArenaFiles : public ::testing::Test {
  protected:
-  // A folder of each test's own: ctest runs the tests of this program side
-  // by side, and one clearing a shared folder took another's files away.
-  ArenaFiles() {
-    folder = std::filesystem::path(KELVORS_TEST_OUT) / "arena" /
-             ("robots-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-  }
   void write(const std::string& name, const std::string& content) {
     std::ofstream(folder / name, std::ios::binary) << content;
   }
   std::string path(const std::string& name) const { return (folder / name).string(); }
-  std::filesystem::path folder;
+  // Each test's own: ctest runs the tests of this program side by side,
+  // and one clearing a shared folder took another's files away.
+  testing::ScratchFolder scratch;
+  std::filesystem::path folder = scratch.path();
 };
 
 TEST_F(ArenaFiles, LoadsRobotFilesAndSourcesNamedAfterTheFile) {

@@ -10,38 +10,13 @@
 #include "match/League.h"
 #include "match/LeagueReport.h"
 #include "match/Ratings.h"
+#include "tests/match/LeagueFixtures.h"
+#include "tests/support/RobotBuilder.h"
 
 namespace kelvors::match {
 namespace {
 
-// Every pair of robots of the given Elo strengths fights `battles` battles,
-// drawn from the model itself. A share `drawn` of them are draws, and the
-// rest are won as often as keeps the expected score that of the model.
-std::vector<PairTally> modelTallies(const std::vector<double>& elo, int battles, std::uint32_t seed,
-                                    double drawn = 0.1) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> uniform(0, 1);
-  std::vector<PairTally> out;
-  for (int a = 0; a < static_cast<int>(elo.size()); ++a) {
-    for (int b = a + 1; b < static_cast<int>(elo.size()); ++b) {
-      const double score = 1 / (1 + std::pow(10, (elo[b] - elo[a]) / 400));
-      const double win = std::clamp((score - drawn / 2) / (1 - drawn), 0.0, 1.0);
-      PairTally t{a, b, 0, 0, 0};
-      for (int k = 0; k < battles; ++k) {
-        const double u = uniform(random);
-        if (u < drawn) {
-          ++t.draws;
-        } else if (uniform(random) < win) {
-          ++t.wins;
-        } else {
-          ++t.losses;
-        }
-      }
-      out.push_back(t);
-    }
-  }
-  return out;
-}
+using fixtures::modelTallies;
 
 std::vector<double> scores(int robots, const std::vector<PairTally>& pairs) {
   std::vector<double> score(static_cast<std::size_t>(robots), 0);
@@ -137,32 +112,7 @@ TEST(Ratings, BootstrapRepeatsFromItsSeed) {
   EXPECT_TRUE(differs);
 }
 
-Robot makeRobot(const std::string& name, std::vector<std::string> program, std::int16_t armor, std::int16_t firepower) {
-  Robot r;
-  r.inUse = 1;
-  r.name = name;
-  r.armor = armor;
-  r.firepower = firepower;
-  r.maxEnergy = 10;
-  r.maxMemory = static_cast<std::int16_t>(program.size());
-  r.maxRockets = 50;
-  r.maxCream = 5;
-  r.rocketRange = 10;
-  for (std::size_t i = 0; i < program.size(); ++i) r.program[i + 1] = program[i];
-  return r;
-}
-
-std::vector<LeagueEntrant> entrants() {
-  const std::vector<std::string> hunter = {"IF AHEAD = KELVOR", "FIRE",  "ENDIF", "IF AHEAD <> NOTHING",
-                                           "TURN RANDOM",       "ENDIF", "MOVE"};
-  return {
-      {makeRobot("Hunter", hunter, 40, 60), "Hunter"},
-      {makeRobot("Weak", hunter, 0, 5), "Weak"},
-      {makeRobot("Spinner", {"FIRE", "TURN 1"}, 30, 40), "Spinner"},
-      {makeRobot("Walker", {"MOVE", "TURN RANDOM", "SPILL"}, 20, 20), "Walker"},
-      {makeRobot("Sitter", {"ADD A 1"}, 10, 10), "Sitter"},
-  };
-}
+std::vector<LeagueEntrant> entrants() { return fixtures::smallField(); }
 
 LeagueOptions smallLeague(int battles) {
   LeagueOptions options;
@@ -262,6 +212,39 @@ TEST(League, ReportStandsAloneAndEscapesNames) {
     at += 5;
   }
   EXPECT_NE(html.find("Seed (--seed)</td><td>21<"), std::string::npos);
+}
+
+// A league of many robots: the report shows the top of the table whole and
+// every robot against its neighbours in the ranking, so it grows with the
+// robots, not with their pairs.
+TEST(League, ReportOfManyRobotsShowsTheTopAndTheNeighbours) {
+  auto report = [](int robots) {
+    LeagueResult result;
+    for (int i = 0; i < robots; ++i) {
+      LeagueRobot r;
+      r.label = "R" + std::to_string(i);
+      r.rating.rating = 2000 - i;
+      r.rating.low = r.rating.rating - 10;
+      r.rating.high = r.rating.rating + 10;
+      result.robots.push_back(r);
+      result.ranking.push_back(i);
+    }
+    for (int a = 0; a < robots; ++a) {
+      for (int b = a + 1; b < robots; ++b) result.pairs.push_back({a, b, 3, 1, 0});
+    }
+    return leagueReportHtml(result);
+  };
+  const std::string small = report(200);
+  EXPECT_NE(small.find("R0 against R199: 3 won"), std::string::npos);
+  EXPECT_EQ(small.find("neighbours"), std::string::npos);
+  const std::string large = report(600);
+  // The top 200 against each other; below them, only neighbours.
+  EXPECT_NE(large.find("R0 against R199: 3 won"), std::string::npos);
+  EXPECT_EQ(large.find("R0 against R200:"), std::string::npos);
+  EXPECT_NE(large.find("R599 against R594: 1 won, 3 lost"), std::string::npos);
+  EXPECT_NE(large.find("R300 against R305: 3 won"), std::string::npos);
+  EXPECT_EQ(large.find("R300 against R306:"), std::string::npos);
+  EXPECT_LT(large.size(), small.size() * 2);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "battle/Stepper.h"
 #include "battle/Turn.h"
 #include "files/ReplayFile.h"
+#include "files/RobotLocate.h"
 #include "match/ArenaRun.h"
 #include "match/RandomRobots.h"
 #include "match/Timeline.h"
@@ -158,6 +159,20 @@ TEST(ReplayFile, RefusesDamagedFilesNamingTheLine) {
       {"KELVORS REPLAY 1\nbattle 1 5 draw 0 10\nkey 1 5 0 72\nkey 1 4 0 72\n", "line 4: keys out of order"},
       {"KELVORS REPLAY 1\nseed -1\n", "line 2: bad seed"},
       {"KELVORS REPLAY 1\nframes 12\n", "line 2: unknown item \"frames\""},
+      // A line of blanks has no item to read.
+      {"KELVORS REPLAY 1\n \n", "line 2: a line of blanks"},
+      {"KELVORS REPLAY 1\nrobot 1 source 0 0 X 41\n   \t\n", "line 3: unknown item \"\t\""},
+      // An empty slot has no bytes, which is how it is written.
+      {"KELVORS REPLAY 1\nrobot 1 empty 0 0 X 41\n", "line 2: bad robot name or bytes"},
+      {"KELVORS REPLAY 1\nrobot 1 source 0 0 X -\n", "line 2: bad robot name or bytes"},
+      // Turns and battles within what the arena fights and the viewer holds.
+      {"KELVORS REPLAY 1\nmax-turns 1000001\n", "line 2: bad max-turns"},
+      {"KELVORS REPLAY 1\nrobot 1 source 0 0 X 41\nbattle 1 5 draw 0 1000001\n", "line 3: bad turns"},
+      {"KELVORS REPLAY 1\nrobot 1 source 0 0 X 41\nbattle 1 5 draw 0 9\nkey 1 1000001 0 72\n",
+       "line 4: keys out of order"},
+      // A bad item is quoted by its start only.
+      {"KELVORS REPLAY 1\n" + std::string(100000, 'x') + "\n",
+       "line 2: unknown item \"" + std::string(80, 'x') + "\"..."},
   };
   for (const auto& [text, message] : cases) {
     EXPECT_FALSE(parseReplay(text, error)) << text;
@@ -227,7 +242,8 @@ TEST(Replay, AgreesWithTheArenasLogOverRandomRobots) {
       ASSERT_LT(next, log.size()) << "seed " << seed;
       const LogEvent& e = log[next++];
       timeline.seekLine(i + 1);
-      const LineRun& run = timeline.history()[static_cast<std::size_t>(i)];
+      ASSERT_TRUE(timeline.lastRun());
+      const LineRun run = *timeline.lastRun();
       ASSERT_EQ(run.slot + 1, e.n.at("slot")) << "seed " << seed << " line " << i;
       ASSERT_EQ(run.line, e.n.at("line")) << "seed " << seed << " line " << i;
       ASSERT_EQ(run.stalled, e.event == "stall");
@@ -309,6 +325,73 @@ TEST(Timeline, BackAndForthGiveTheSameBattle) {
   }
 }
 
+// A battle far longer than the copies allow: they are thinned out, never
+// more than the bound, and every moment is still reached exactly, with the
+// robots' last lines as a run from the start gives them; fighting straight
+// to a turn keeps nothing and gives the same state.
+TEST(Timeline, LongBattlesKeepBoundedCopiesAndSeekExactly) {
+  LoadedReplay loaded = randomReplay(11, 2, 20000);
+  ASSERT_FALSE(loaded.robots.empty());
+  // Robots that live for ever: the battle runs its whole length.
+  for (Robot& robot : loaded.robots) {
+    std::string error;
+    std::optional<Robot> idle = robotFromBytes(
+        RobotFileKind::Source, "max energy: 10\nmax memory: 2\nprogram:\nA = A + 1\nB = A\n", robot.name, error);
+    ASSERT_TRUE(idle) << error;
+    robot = *idle;
+    robot.inUse = 1;
+  }
+  auto state = std::make_unique<GameState>();
+  match::HeadlessMachine machine;
+  Game game{*state, machine.io};
+  Timeline timeline(game, loaded, 1, 4);
+  ASSERT_EQ(timeline.totalTurns(), 20000u);
+  EXPECT_LE(timeline.copies(), Timeline::MaxCopies);
+  EXPECT_GT(timeline.copyEvery(), 4u);
+
+  for (std::uint32_t turn : {19999u, 3u, 12345u, 0u, 20000u, 7777u, 7778u}) {
+    timeline.seekTurn(turn);
+    auto plainState = std::make_unique<GameState>();
+    match::HeadlessMachine plainMachine;
+    Game plain{*plainState, plainMachine.io};
+    const StepPosition at = fightTo(plain, loaded, 1, turn);
+    EXPECT_EQ(at, timeline.stepper().position()) << turn;
+    EXPECT_EQ(dump(*state), dump(*plainState)) << turn;
+  }
+
+  // The recent lines against a full record of the battle's lines.
+  Timeline everyLine(game, loaded, 1, 4);
+  auto recordState = std::make_unique<GameState>();
+  match::HeadlessMachine recordMachine;
+  Game record{*recordState, recordMachine.io};
+  setUpBattle(record, loaded, 1);
+  BattleStepper stepper(record, battleRules(loaded.replay, 1));
+  std::vector<RecentRun> all;
+  while (all.size() < 5000) {
+    const std::uint32_t turn = stepper.position().turns + 1;
+    const std::optional<LineRun> run = stepper.step();
+    ASSERT_TRUE(run);
+    all.push_back({turn, *run});
+  }
+  for (std::size_t line : {std::size_t{4999}, std::size_t{1}, std::size_t{2500}, std::size_t{17}}) {
+    everyLine.seekLine(line);
+    for (int slot = 0; slot < 2; ++slot) {
+      std::vector<RecentRun> expected;
+      for (std::size_t i = 0; i < line; ++i) {
+        if (all[i].run.slot == slot) expected.push_back(all[i]);
+      }
+      if (expected.size() > Timeline::RecentRuns)
+        expected.erase(expected.begin(), expected.end() - Timeline::RecentRuns);
+      const std::vector<RecentRun> got = everyLine.recent(slot);
+      ASSERT_EQ(got.size(), expected.size()) << line;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].turn, expected[i].turn) << line << " " << i;
+        EXPECT_EQ(got[i].run.line, expected[i].run.line) << line << " " << i;
+      }
+    }
+  }
+}
+
 // A game battle runs exactly as many turns as the player let it, with the
 // keys the player pressed: they reach the robots through GETKEY, and Alt-S
 // changes what BEEP draws from the generator.
@@ -338,6 +421,131 @@ TEST(Timeline, GameBattlesApplyThePlayersKeys) {
   EXPECT_EQ(state->roster[0].lastKey, -72);
   timeline.seekTurn(12);
   EXPECT_FALSE(state->settings.soundOn);
+}
+
+}  // namespace
+}  // namespace kelvors::match
+
+namespace kelvors::match {
+namespace {
+
+std::string sourceOf(const std::string& parts, const std::vector<std::string>& program) {
+  std::string text = parts + "program:\n";
+  for (const std::string& line : program) text += line + "\n";
+  return text;
+}
+
+LoadedReplay replayOf(const std::vector<std::pair<std::string, std::string>>& robots, std::uint32_t seed, int battles) {
+  Replay replay;
+  replay.seed = seed;
+  replay.maxTurns = 3000;
+  for (const auto& [name, text] : robots) replay.robots.push_back({name, RobotFileKind::Source, false, text, 0, 0});
+  for (int k = 1; k <= battles; ++k) {
+    ReplayBattle b;
+    b.number = k;
+    b.rng = battleSeed(seed, k);
+    replay.battles.push_back(b);
+  }
+  std::string error;
+  std::optional<LoadedReplay> loaded = loadReplayText(formatReplay(replay), error);
+  EXPECT_TRUE(loaded) << error;
+  return loaded.value_or(LoadedReplay{});
+}
+
+// A robot that only fires and turns, never moving, and one that only
+// walks: every rocket hit is the gunner's, every ramming the walker's, and
+// a robot hit by someone else loses exactly what the hits say.
+TEST(Timeline, HitsNameWhoHitWhomWithWhatAndHowHard) {
+  const std::string gunner = sourceOf(
+      "armor: 20\nfirepower: 60\nmax energy: 30\nmax memory: 2\nmax rockets: 40\n"
+      "rocket range: 14\n",
+      {"Fire", "Turn 1"});
+  const std::string walker =
+      sourceOf("armor: 80\nmax energy: 60\nmax memory: 4\n", {"If Ahead = Barrier", "Turn Random", "Endif", "Move"});
+  const LoadedReplay loaded = replayOf({{"GUNNER", gunner}, {"WALKER", walker}}, 11, 12);
+  auto state = std::make_unique<GameState>();
+  HeadlessMachine machine;
+  Game game{*state, machine.io};
+  int rockets = 0, rams = 0;
+  for (int k = 1; k <= 12; ++k) {
+    Timeline timeline(game, loaded, k, 16);
+    for (const HitEvent& e : timeline.hits()) {
+      ASSERT_GE(e.line, 1u);
+      EXPECT_EQ(e.hit.attacker, e.hit.cause == HitCause::Rocket ? 0 : 1) << "battle " << k << " line " << e.line;
+      EXPECT_NE(e.hit.attacker, e.hit.victim);
+      EXPECT_GT(e.hit.damage, 0);
+      rockets += e.hit.cause == HitCause::Rocket ? 1 : 0;
+      rams += e.hit.cause == HitCause::Ram ? 1 : 0;
+      int damage = 0;
+      for (const HitEvent& other : timeline.hits()) {
+        if (other.line == e.line && other.hit.victim == e.hit.victim) damage += other.hit.damage;
+      }
+      timeline.seekLine(e.line - 1);
+      const int before = state->roster[static_cast<std::size_t>(e.hit.victim)].energy;
+      timeline.seekLine(e.line);
+      // The victim does not run this step's line, so its energy falls by
+      // the hits of the step alone.
+      ASSERT_TRUE(timeline.lastRun().has_value());
+      if (timeline.lastRun()->slot == e.hit.victim) continue;
+      EXPECT_EQ(before - state->roster[static_cast<std::size_t>(e.hit.victim)].energy, damage);
+    }
+    // Seeking does not tell of the hits again.
+    const std::size_t seen = timeline.hits().size();
+    timeline.seekLine(0);
+    timeline.seekLine(timeline.totalLines());
+    EXPECT_EQ(timeline.hits().size(), seen);
+    EXPECT_EQ(state->hits, nullptr);
+
+    const auto tallies = damageTallies(timeline.hits(), timeline.totalLines());
+    int dealt = 0, taken = 0;
+    for (const DamageTally& d : tallies) {
+      dealt += d.dealt();
+      taken += d.taken();
+    }
+    EXPECT_EQ(dealt, taken);
+    EXPECT_EQ(tallies[0].dealtByRamming, 0);
+    EXPECT_EQ(tallies[1].dealtByRockets, 0);
+  }
+  EXPECT_GT(rockets, 0);
+  EXPECT_GT(rams, 0);
+}
+
+// The arena's log tells of the same hits as the timeline, as lines of their
+// own, and the log without them is the log of a battle nobody watched for
+// hits.
+TEST(Timeline, TheArenasLogTellsOfEveryHitAsTheTimelineDoes) {
+  const LoadedReplay loaded = randomReplay(23, 4, 3000, 6);
+  ArenaOptions options;
+  options.seed = loaded.replay.seed;
+  options.battles = 6;
+  options.maxTurns = loaded.replay.maxTurns;
+  options.barriers = loaded.replay.barriers;
+  options.log = true;
+  std::ostringstream log;
+  runArena(loaded.robots, options, &log);
+  std::vector<std::string> logged;
+  std::istringstream in(log.str());
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("\"event\":\"hit\"") != std::string::npos) logged.push_back(line);
+  }
+  auto state = std::make_unique<GameState>();
+  HeadlessMachine machine;
+  Game game{*state, machine.io};
+  std::vector<std::string> told;
+  for (int k = 1; k <= 6; ++k) {
+    Timeline timeline(game, loaded, k, 16);
+    for (const HitEvent& e : timeline.hits()) {
+      timeline.seekLine(e.line);
+      told.push_back(
+          "{\"battle\":" + std::to_string(k) + ",\"turn\":" + std::to_string(timeline.turnOfLine(e.line - 1)) +
+          ",\"slot\":" + std::to_string(e.hit.victim + 1) +
+          ",\"event\":\"hit\",\"by\":" + std::to_string(e.hit.attacker + 1) + ",\"with\":\"" +
+          (e.hit.cause == HitCause::Rocket ? "rocket" : "ram") + "\",\"damage\":" + std::to_string(e.hit.damage) +
+          ",\"energy\":" + std::to_string(state->roster[static_cast<std::size_t>(e.hit.victim)].energy) + "}");
+    }
+  }
+  EXPECT_FALSE(told.empty());
+  EXPECT_EQ(logged, told);
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "GraphicsInk.h"
+#include "platform/CodePage437.h"
 #include "platform/Fonts.h"
+#include "platform/KeyScript.h"
 #include "platform/PixelGraphics.h"
 #include "platform/Png.h"
 #include "platform/TextConsole.h"
@@ -27,6 +30,29 @@ TEST(FontTest, Cp437MapsBothWays) {
   EXPECT_EQ(cp437ToUnicode[0x82], U'\u00E9');
   EXPECT_EQ(unicodeToCp437(U'\u20AC'), 0) << "the euro sign has no code";
   EXPECT_EQ(unicodeToCp437(U'\r'), '\r');
+}
+
+TEST(FontTest, Utf8OfEveryLengthAndEveryCp437Character) {
+  const std::pair<char32_t, std::string_view> cases[] = {
+      {U'A', "A"},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0xFFFD, "\xEF\xBF\xBD"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& [c, bytes] : cases) {
+    std::string out = "x";
+    appendUtf8(out, c);
+    EXPECT_EQ(out, "x" + std::string(bytes)) << "U+" << std::hex << static_cast<std::uint32_t>(c);
+  }
+  for (int i = 0; i < 256; ++i) {
+    std::string out;
+    appendUtf8(out, cp437ToUnicode[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(decodeUtf8(out), std::u32string(1, cp437ToUnicode[static_cast<std::size_t>(i)])) << "code " << i;
+  }
 }
 
 TEST(FontTest, BitmapGlyphsComeFromTheConsoleFonts) {

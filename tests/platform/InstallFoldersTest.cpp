@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/InstallFolders.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace kelvors {
 namespace {
@@ -15,14 +16,6 @@ namespace fs = std::filesystem;
 
 class InstallFolders : public ::testing::Test {
  protected:
-  InstallFolders() : root(fs::current_path() / "install-folders") {
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  ~InstallFolders() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
   void put(const fs::path& file, const std::string& text) const {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
@@ -33,7 +26,10 @@ class InstallFolders : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  fs::path root;
+  // Each test's own: the three of them once shared one folder, and one
+  // clearing it at its start took the files of another running beside it.
+  testing::ScratchFolder scratch;
+  fs::path root = scratch.path();
 };
 
 TEST_F(InstallFolders, DataFolderLiesBesideTheProgramWhenThereIsOne) {
@@ -50,6 +46,22 @@ TEST_F(InstallFolders, PlayersFolderFollowsXdgDataHomeThenHome) {
   EXPECT_EQ(userRobotFolder("data", "/home/p"), fs::path("/home/p/.local/share/kelvors"));
   EXPECT_EQ(userRobotFolder(nullptr, "home"), std::nullopt);
   EXPECT_EQ(userRobotFolder(nullptr, nullptr), std::nullopt);
+}
+
+// The robot folder is made below the home, never the home itself: a home
+// that does not exist is a set-up to be told of.
+TEST_F(InstallFolders, PlayersFolderIsMadeOnlyInAHomeThatExists) {
+  std::string error;
+  const fs::path missing = root / "nonexistent";
+  EXPECT_EQ(makeUserRobotFolder(nullptr, missing.c_str(), error), std::nullopt);
+  EXPECT_NE(error.find("HOME"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_EQ(makeUserRobotFolder(missing.c_str(), "/home/p", error), std::nullopt);
+  EXPECT_FALSE(fs::exists(missing));
+  fs::create_directories(root / "home");
+  EXPECT_EQ(makeUserRobotFolder(nullptr, (root / "home").c_str(), error),
+            root / "home" / ".local" / "share" / "kelvors");
+  EXPECT_TRUE(fs::is_directory(root / "home" / ".local" / "share" / "kelvors"));
 }
 
 TEST_F(InstallFolders, SamplesAreOfferedWithoutReplacingThePlayersRobots) {

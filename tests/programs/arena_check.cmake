@@ -73,3 +73,23 @@ expect_exit(1 "${TOOL}" --groups 3 runner.txt talker.txt)
 expect_exit(1 "${TOOL}" --html x.html runner.txt talker.txt)
 expect_exit(1 "${TOOL}" --league --html "" runner.txt talker.txt)
 expect_exit(1 "${TOOL}" --json=1 runner.txt)
+
+# The same league split in three shards, each written to a file as a
+# machine of its own would, then merged: the same JSON as the one run, and
+# the refusals of parts that do not make a league.
+foreach(k 1 2 3)
+  expect_exit(0 "${TOOL}" --league --battles 4 --groups 3 --seed 5 --max-turns 600 --jobs 1 --json --shard ${k}/3
+    runner.txt talker.txt more)
+  file(WRITE "${WORK_DIR}/part${k}.json" "${last_out}")
+endforeach()
+expect_exit(0 "${TOOL}" --merge --json part3.json part1.json part2.json)
+if(NOT one STREQUAL last_out)
+  message(FATAL_ERROR "the merged shards differ from the one run:\n${one}\n${last_out}")
+endif()
+expect_exit(1 "${TOOL}" --merge part1.json part2.json)
+expect_exit(1 "${TOOL}" --merge part1.json part1.json part2.json)
+expect_exit(1 "${TOOL}" --merge --battles 4 part1.json part2.json part3.json)
+expect_exit(1 "${TOOL}" --merge runner.txt)
+expect_exit(1 "${TOOL}" --league --shard 2/3 runner.txt talker.txt)
+expect_exit(1 "${TOOL}" --league --json --shard 4/3 runner.txt talker.txt)
+expect_exit(1 "${TOOL}" --shard 1/2 --json runner.txt talker.txt)

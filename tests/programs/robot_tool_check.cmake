@@ -21,8 +21,28 @@ function(expect_equal what actual expected)
   endif()
 endfunction()
 
-# Build, then show gives back the source.
+# A source the checker finds errors in is refused, its findings written as
+# check writes them, and no file is written; so are parts beyond the credits.
 run_tool(ARGS build "${SOURCE_DIR}/tank.txt" RESULT rc OUT out ERR err)
+expect_equal("build tank without --force exit code" "${rc}" "1")
+string(FIND "${err}" "tank.txt:12:4: error: unknown operand \"FRONT\"" named)
+if(named EQUAL -1)
+  message(FATAL_ERROR "build tank does not give the checker's findings:\n${err}")
+endif()
+if(EXISTS "${WORK_DIR}/tank.KEL")
+  message(FATAL_ERROR "build tank wrote a file without --force")
+endif()
+file(WRITE "${WORK_DIR}/rich.txt" "armor: 100\nfirepower: 100\nmax energy: 100\nmax memory: 100\nmax rockets: 26\nprogram:\nFire\n")
+run_tool(ARGS build rich.txt RESULT rc OUT out ERR err)
+expect_equal("build rich exit code" "${rc}" "1")
+string(FIND "${err}" "rich.txt:1:1: error: the parts cost 426 credits" named)
+if(named EQUAL -1 OR EXISTS "${WORK_DIR}/rich.KEL")
+  message(FATAL_ERROR "build rich was not refused for its credits:\n${err}")
+endif()
+
+# Build (--force: the sample is made to have findings), then show gives
+# back the source.
+run_tool(ARGS build --force "${SOURCE_DIR}/tank.txt" RESULT rc OUT out ERR err)
 expect_equal("build tank exit code (${err})" "${rc}" "0")
 if(NOT EXISTS "${WORK_DIR}/tank.KEL")
   message(FATAL_ERROR "build did not write tank.KEL")
@@ -40,7 +60,7 @@ expect_equal("show TANK exit code (${err})" "${rc}" "0")
 expect_equal("show TANK output" "${out}" "${source}")
 
 # The password is never shown.
-run_tool(ARGS build "${SOURCE_DIR}/guarded.txt" Guard RESULT rc OUT out ERR err)
+run_tool(ARGS build --force "${SOURCE_DIR}/guarded.txt" Guard RESULT rc OUT out ERR err)
 expect_equal("build guarded exit code (${err})" "${rc}" "0")
 run_tool(ARGS show Guard.KEL RESULT rc OUT out ERR err)
 file(READ "${SOURCE_DIR}/guarded.expected" expected)
@@ -107,3 +127,33 @@ if(named EQUAL -1)
 endif()
 run_tool(ARGS check RESULT rc OUT out ERR err)
 expect_equal("check without a file exit code" "${rc}" "1")
+
+# Sources are UTF-8: "é" is the game's character 130 in the file and comes
+# back from show as "é"; a character the game lacks is refused at its line
+# and column. The robot name is counted in characters and its file named in
+# UTF-8.
+file(WRITE "${WORK_DIR}/accent.txt" "max energy: 30\nmax memory: 1\nprogram:\nSend 5 Zoé\n")
+# "Élève12" is 7 characters of the game, 9 bytes of UTF-8.
+run_tool(ARGS build accent.txt Élève12 RESULT rc OUT out ERR err)
+expect_equal("build accent exit code (${err})" "${rc}" "0")
+if(NOT EXISTS "${WORK_DIR}/Élève12.KEL")
+  message(FATAL_ERROR "build accent did not write Élève12.KEL")
+endif()
+run_tool(ARGS show Élève12 RESULT rc OUT out ERR err)
+expect_equal("show accent exit code (${err})" "${rc}" "0")
+string(FIND "${out}" "program:\nSend 5 Zoé\n" shown)
+if(shown EQUAL -1)
+  message(FATAL_ERROR "show accent does not give the line back in UTF-8:\n${out}")
+endif()
+file(WRITE "${WORK_DIR}/euro.txt" "max energy: 30\nmax memory: 1\nprogram:\nSend 10 €uro\n")
+run_tool(ARGS build euro.txt RESULT rc OUT out ERR err)
+expect_equal("build euro exit code" "${rc}" "1")
+string(FIND "${err}" "euro.txt: line 4: column 9:" named)
+if(named EQUAL -1 OR EXISTS "${WORK_DIR}/euro.KEL")
+  message(FATAL_ERROR "build euro was not refused at line 4, column 9:\n${err}")
+endif()
+run_tool(ARGS check euro.txt RESULT rc OUT out ERR err)
+string(FIND "${out}" "euro.txt:4:9: error:" named)
+if(named EQUAL -1)
+  message(FATAL_ERROR "check euro does not name line 4, column 9:\n${out}")
+endif()

@@ -29,11 +29,12 @@ TEST(KeyHelpers, ReadFreshKeyTakesOneFreshKey) {
   EXPECT_FALSE(p.keyboard.keyPressed());  // no plain key left behind
   EXPECT_EQ(p.keyboard.emptyReads, 0);
 
-  // An extended key: only its leading 0 is taken; the scan code waits.
+  // An extended key is taken whole: its scan code is no key of its own.
   p.keyboard.type("x");
   p.keyboard.laterExtended(scan::F1);
   readFreshKey(p.io);
-  EXPECT_EQ(p.keyboard.readKey(), scan::F1);
+  EXPECT_FALSE(p.keyboard.keyPressed());
+  EXPECT_EQ(p.keyboard.emptyReads, 0);
 }
 
 TEST(KeyHelpers, FlushKeysEmptiesTheBuffer) {

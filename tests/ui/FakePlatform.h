@@ -1,24 +1,13 @@
-// A whole platform for tests of the text screens: a real text console, a
-// scripted keyboard, and silent services for the rest.
+// A whole platform for tests of the text screens: the test machine on a
+// text screen, with its scripted keyboard and quiet services for the rest.
 #pragma once
 
-#include "platform/NullServices.h"
-#include "platform/Platform.h"
-#include "tests/support/ScriptedKeyboard.h"
+#include "tests/support/TestMachine.h"
 
 namespace kelvors::testing {
 
-struct FakePlatform {
-  TextConsole console;
-  NullGraphics graphics;
-  NullVideo video{VideoMode::Text};
-  ScriptedKeyboard keyboard;
-  NullSpeaker speaker;
-  VirtualClock clock;
-  NullFileSystem files;
-  NullPrinter printer;
-  NullOutput out;
-  Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
+struct FakePlatform : TestMachine {
+  FakePlatform() : TestMachine({.mode = VideoMode::Text}) {}
 };
 
 }  // namespace kelvors::testing

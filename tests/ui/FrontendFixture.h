@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "FakePlatform.h"
 #include "app/StartUp.h"
 #include "battle/ImageSetLoader.h"
 #include "core/GameState.h"
 #include "platform/DirectoryFileSystem.h"
 #include "platform/Host.h"
 #include "platform/PixelGraphics.h"
+#include "tests/support/TestMachine.h"
 
 namespace kelvors::testing {
 
@@ -45,24 +45,28 @@ class TestHost final : public Host {
 };
 
 struct Frontend {
-  TextConsole console;
+  // The screens' machine: a text screen to start with and real graphics
+  // pages; `swaps` puts services of a test's own in the machine.
+  Frontend() : Frontend(TestMachine::Setup{}) {}
+  explicit Frontend(TestMachine::Setup swaps) : machine(onScreens(swaps)) {
+    // Keys are typed as the screens look for them (keyboard.later); a screen
+    // that keeps waiting for keys that never come fails the test.
+    keyboard.failWhenDry(100000);
+  }
+  Frontend(const Frontend&) = delete;
+  Frontend& operator=(const Frontend&) = delete;
+
   PixelGraphics graphics;
-  NullVideo video{VideoMode::Text};
-  ScriptedKeyboard keyboard;
-  NullSpeaker speaker;
-  VirtualClock clock;
-  NullFileSystem files;
-  NullPrinter printer;
-  NullOutput out;
-  Platform io{console, graphics, video, keyboard, speaker, clock, files, printer, out};
+  TestMachine machine;
+  TextConsole& console = machine.console;
+  ScriptedKeyboard& keyboard = machine.keyboard;
+  NullVideo& video = machine.video;
+  VirtualClock& clock = machine.virtualClock;
+  Platform& io = machine.io;
   std::unique_ptr<GameState> state = std::make_unique<GameState>();
   Game game{*state, io};
   TestHost host{io};
   Session session{host};
-
-  // Keys are typed as the screens look for them (keyboard.later); a screen
-  // that keeps waiting for keys that never come fails the test.
-  Frontend() { keyboard.failWhenDry(100000); }
 
   // The game's own pictures, for screens that draw them.
   void loadPictures() {
@@ -75,6 +79,13 @@ struct Frontend {
     std::string s;
     for (int col = from; col <= to; ++col) s += static_cast<char>(console.cell(col, row).ch);
     return s;
+  }
+
+ private:
+  TestMachine::Setup onScreens(TestMachine::Setup setup) {
+    setup.mode = VideoMode::Text;
+    if (setup.graphics == nullptr) setup.graphics = &graphics;
+    return setup;
   }
 };
 

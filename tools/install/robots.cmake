@@ -2,7 +2,8 @@
 # are the robot files of the game folder whose names are those of the
 # sources in data/robots (a robot file is named after the first 8 characters
 # of its source, in any case), and any robot file kept in data/robots as it
-# is. Robots a player saved in the game folder are left out.
+# is. Robots a player saved in the game folder are left out. The commented
+# sources go beside them, for players to read and build on.
 file(GLOB sources "${KELVORS_SOURCE_DIR}/data/robots/*")
 set(wanted "")
 set(robots "")
@@ -14,6 +15,7 @@ foreach(source IN LISTS sources)
   elseif(upper MATCHES "^([^.]+)\\.TXT$")
     string(SUBSTRING "${CMAKE_MATCH_1}" 0 8 base)
     list(APPEND wanted "${base}")
+    list(APPEND robots "${source}")
   endif()
 endforeach()
 file(GLOB built "${KELVORS_GAME_DIR}/*")

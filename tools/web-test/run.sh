@@ -3,7 +3,8 @@
 # folder given (its generators and robot tool are reused), installs
 # puppeteer-core from tools/web-test's lock file into build/web-test (no
 # browser download: Debian's chromium is driven), and plays the game in
-# headless Chromium. Screenshots go to build/web-test/shots.
+# headless Chromium, the game's page and the workshop's. Screenshots go to
+# build/web-test/shots.
 #
 #   tools/web-test/run.sh NATIVE_BUILD_DIR [--measure]
 set -euo pipefail
@@ -25,6 +26,9 @@ if [ ! -f build/web-test/node_modules/puppeteer-core/package.json ] ||
   (cd build/web-test && npm ci --ignore-scripts --no-audit --no-fund >/dev/null)
   cp tools/web-test/package-lock.json build/web-test/installed-lock.json
 fi
-cp tools/web-test/test.mjs build/web-test/
+cp tools/web-test/test.mjs tools/web-test/workshop.mjs build/web-test/
+status=0
 node build/web-test/test.mjs build/web build/web-test/shots \
-  "$(realpath "$native")/game/kelvors-robot" data/robots/hunter.txt "$@"
+  "$(realpath "$native")/game/kelvors-robot" data/robots/hunter.txt "$@" || status=1
+node build/web-test/workshop.mjs build/web build/web-test/shots "$(realpath "$native")/game" "$@" || status=1
+exit $status

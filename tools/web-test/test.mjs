@@ -23,8 +23,10 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvors-web-'));
 // ---- a static server on the loopback address ----
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const asked = [];
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+  asked.push(name);
   const file = path.join(siteDir, path.normalize(name));
   if (!file.startsWith(siteDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     res.writeHead(404).end();
@@ -113,6 +115,11 @@ async function toFactory(page) {
 
 const page = await browser.newPage();
 let menuPicture = null;
+let titleSize = null;
+const shownSize = (p) => p.evaluate(() => {
+  const r = document.getElementById('kelvors-screen').getBoundingClientRect();
+  return [Math.round(r.width), Math.round(r.height)];
+});
 
 await check('the title shows on a 640 x 350 canvas at 4:3', async () => {
   const errors = await open(page);
@@ -125,9 +132,13 @@ await check('the title shows on a 640 x 350 canvas at 4:3', async () => {
   });
   expect(size.w === 640 && size.h === 350, `backing pixels ${size.w} x ${size.h}`);
   expect(Math.abs(size.ratio - 4 / 3) < 0.01, `shown at ${size.ratio}`);
+  titleSize = await shownSize(page);
   await pause(1500);
   await shot(page, 'title');
   expect(errors.length === 0, 'page errors: ' + errors.join('; '));
+  expect(!asked.includes('favicon.ico'), 'no favicon.ico asked for: ' + asked.join(', '));
+  const links = await page.evaluate(() => [...document.querySelectorAll('a')].map((a) => a.getAttribute('href')));
+  expect(links.includes('workshop.html') && links.includes('language.html'), 'links to the workshop and the manual');
 });
 
 await check('the main menu leads into the factory in text mode', async () => {
@@ -200,6 +211,23 @@ await check('an imported robot file is in the folder and loads', async () => {
   await screenHas(page, 'Kelvor #3:IMPORTED');
 });
 
+await check('import takes only names the game can load and says which it refused', async () => {
+  const odd = path.join(scratch, 'odd');
+  fs.mkdirSync(odd);
+  const bytes = fs.readFileSync(path.join(scratch, 'IMPORTED.KEL'));
+  const names = ['colon:x.KEL', '\u202eLEK.exe.KEL', 'TOOLONGNAME.KEL', 'a b.KEL', 'OK2.KEL'];
+  for (const name of names) fs.writeFileSync(path.join(odd, name), bytes);
+  const input = await page.$('#kelvors-import');
+  await input.uploadFile(...names.map((name) => path.join(odd, name)));
+  await waitFor(page, () => window.kelvors.files().includes('OK2.KEL'), 'OK2.KEL in the folder');
+  const files = await page.evaluate(() => window.kelvors.files());
+  for (const name of names.slice(0, 4)) expect(!files.includes(name), `${name} was taken`);
+  const said = await page.evaluate(() => document.getElementById('kelvors-messages').textContent);
+  expect(said.includes('Not robot files the game can load') && said.includes('colon:x.KEL') &&
+    said.includes('\\u{202e}LEK.exe.KEL') && !said.includes('\u202e'), 'the refusal: ' + said);
+  await page.focus('#kelvors-screen');
+});
+
 await check('a robot file downloads from the folder', async () => {
   const downloads = path.join(scratch, 'downloads');
   fs.mkdirSync(downloads);
@@ -217,6 +245,8 @@ await check('a battle from the command line runs and ends', async () => {
   const errors = await open(battle, '?args=/B%20HUNTER%20SNIPER');
   const said = await battle.evaluate(() => document.getElementById('kelvors-messages').textContent);
   expect(said.includes('Loading HUNTER.') && said.includes('Loading SNIPER.'), 'the command line\'s messages: ' + said);
+  const size = await shownSize(battle);
+  expect(JSON.stringify(size) === JSON.stringify(titleSize), `the messages leave the canvas its size: ${size} and ${titleSize}`);
   await pause(300);
   await press(battle, 'Enter');
   await pause(1000);
@@ -244,6 +274,52 @@ await check('a battle from the command line runs and ends', async () => {
   expect(back, 'the main menu came back after the battle');
   expect(errors.length === 0, 'page errors: ' + errors.join('; '));
   await battle.close();
+});
+
+await check('a save the browser\'s storage refuses says so and keeps no robot', async () => {
+  const full = await browser.newPage();
+  const errors = await open(full);
+  // The storage is full from now on: every write to IndexedDB is refused.
+  await full.evaluate(() => {
+    IDBObjectStore.prototype.put = function () {
+      throw new DOMException('the storage is full', 'QuotaExceededError');
+    };
+  });
+  await toFactory(full);
+  await press(full, 'm');
+  await pause(300);
+  await full.keyboard.type('FULLBOT');
+  await press(full, 'Enter');
+  await pause(300);
+  await press(full, 'Enter');
+  await pause(500);
+  await press(full, 'Escape');
+  await screenHas(full, 'Select:');
+  await press(full, 's');
+  await pause(300);
+  await press(full, '2');
+  await screenHas(full, 'Could not save FULLBOT.KEL!');
+  await shot(full, 'save-refused');
+  expect(!(await full.evaluate(() => window.kelvors.files())).includes('FULLBOT.KEL'), 'FULLBOT.KEL in the folder');
+  await full.reload();
+  await full.evaluate(() => window.kelvors.ready);
+  expect(!(await full.evaluate(() => window.kelvors.files())).includes('FULLBOT.KEL'), 'FULLBOT.KEL after a reload');
+  expect(errors.length === 0, 'page errors: ' + errors.join('; '));
+  await full.close();
+});
+
+await check('a command line the game refuses rejects ready with its message, and nothing is thrown', async () => {
+  const refused = await browser.newPage();
+  const errors = [];
+  refused.on('pageerror', (e) => errors.push(e.message));
+  await refused.goto(site + '?args=/B%20NOSUCH');
+  const outcome = await refused.evaluate(() =>
+    window.kelvors.ready.then(() => 'resolved', (e) => 'rejected: ' + e.message));
+  expect(outcome.startsWith('rejected: ') && outcome.includes('NOSUCH Not Found!'), outcome);
+  await waitFor(refused, () => window.kelvors.exitCode !== null, 'the exit code');
+  await pause(500);
+  expect(errors.length === 0, 'page errors: ' + errors.join('; '));
+  await refused.close();
 });
 
 if (measure) {
@@ -281,7 +357,9 @@ if (measure) {
   });
 }
 
-await check('quitting ends the program with exit code 0 and a closing page', async () => {
+await check('quitting ends the program with exit code 0 and a closing page, and no error in the page', async () => {
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
   await page.focus('#kelvors-screen');
   await press(page, 'Escape');
   await waitFor(page, () => window.kelvors.mode() === 'graphics', 'the main menu');
@@ -294,6 +372,8 @@ await check('quitting ends the program with exit code 0 and a closing page', asy
   await waitFor(page, () => window.kelvors.exitCode !== null, 'the end of the program');
   expect(await page.evaluate(() => window.kelvors.exitCode) === 0, 'exit code 0');
   expect(await page.evaluate(() => !document.getElementById('kelvors-closed').hidden), 'the closing page shows');
+  await pause(500);
+  expect(errors.length === 0, 'page errors: ' + errors.join('; '));
   await shot(page, 'closed');
 });
 
