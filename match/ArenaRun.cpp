@@ -24,7 +24,7 @@ ArenaResult runArena(const std::vector<Robot>& robots, const ArenaOptions& optio
   // Taken in battle order as they come in, so the log is written as a
   // sequential run writes it and no battle's log waits longer than needed.
   runOnWorkers(
-      static_cast<std::size_t>(battles), options.jobs, BattlesPerThread,
+      static_cast<std::size_t>(battles), options.jobs,
       [&](Workbench& bench, std::size_t battle) {
         // A bench fights only this run's robots.
         outcomes[battle] =
@@ -45,7 +45,8 @@ ArenaResult runArena(const std::vector<Robot>& robots, const ArenaOptions& optio
           turnsSum[slot] += o.turns;
         }
         if (counted) counted(static_cast<int>(battle) + 1);
-      });
+      },
+      BattlesPerThread);
 
   for (std::size_t slot = 0; slot < robots.size(); ++slot) {
     RobotTotals& t = result.robots[slot];

@@ -9,9 +9,8 @@
 
 namespace kelvors::match {
 
-void runOnWorkers(std::size_t items, int jobs, std::size_t itemsPerThread,
-                  const std::function<void(Workbench&, std::size_t)>& work,
-                  const std::function<void(std::size_t)>& finished) {
+void runOnWorkers(std::size_t items, int jobs, const std::function<void(Workbench&, std::size_t)>& work,
+                  const std::function<void(std::size_t)>& finished, std::size_t itemsPerThread) {
   const std::size_t worth = std::max<std::size_t>(items / std::max<std::size_t>(itemsPerThread, 1), 1);
   const auto threads = static_cast<std::size_t>(std::clamp<long long>(jobs, 1, static_cast<long long>(worth)));
   std::atomic<std::size_t> next{0};

@@ -33,8 +33,7 @@ inline constexpr std::size_t BattlesPerThread = 16;
 // that item and all before it are done: after each item of its own, and,
 // when it has no work left, as the others finish, sleeping while it waits.
 // `work` may write only what belongs to its item; `finished` may read it.
-void runOnWorkers(std::size_t items, int jobs, std::size_t itemsPerThread,
-                  const std::function<void(Workbench&, std::size_t)>& work,
-                  const std::function<void(std::size_t)>& finished = {});
+void runOnWorkers(std::size_t items, int jobs, const std::function<void(Workbench&, std::size_t)>& work,
+                  const std::function<void(std::size_t)>& finished = {}, std::size_t itemsPerThread = 1);
 
 }  // namespace kelvors::match
