@@ -72,9 +72,9 @@ struct Cell {
   std::int64_t draws = 0;
   std::int64_t battles() const { return wins + losses + draws; }
   double rate() const {
-    return battles() == 0 ? 0.5
-                          : (static_cast<double>(wins) + 0.5 * static_cast<double>(draws)) /
-                                static_cast<double>(battles());
+    return battles() == 0
+               ? 0.5
+               : (static_cast<double>(wins) + 0.5 * static_cast<double>(draws)) / static_cast<double>(battles());
   }
 };
 
