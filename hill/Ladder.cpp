@@ -466,10 +466,14 @@ void Ladder::fightLoop() {
       for (int order = 0; order < 2; ++order) {
         const std::vector<Robot> fighters =
             order == 0 ? std::vector<Robot>{*u.a, *u.b} : std::vector<Robot>{*u.b, *u.a};
+        // After the first of an order, the same two robots fight again on
+        // this bench, and nothing else has fought on it between.
+        bool again = false;
         for (int n = u.from; n <= perPair; ++n) {
           if ((n % 2 == 1) != (order == 0)) continue;
           const match::BattleOutcome outcome = match::runSeededBattle(*bench.state, *bench.machine, fighters, arena, n,
-                                                                      battleSeed(u.first, u.second, n));
+                                                                      battleSeed(u.first, u.second, n), again);
+          again = true;
           const bool firstWon = outcome.robots[order == 0 ? 0 : 1].won;
           const bool secondWon = outcome.robots[order == 0 ? 1 : 0].won;
           u.fought.push_back({0, u.first, u.second, n, firstWon ? 1 : secondWon ? 2 : 0, outcome.turns});
