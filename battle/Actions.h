@@ -13,13 +13,16 @@ namespace kelvors {
 void stepRobot(Game& g, int slot, int relative);  // 0 MOVE, 4 BACKUP
 
 // Inline: robots turn on most turns.
-inline void turnRobot(Game& g, int slot, std::int8_t amount) {
-  Robot& r = g.state.roster[static_cast<std::size_t>(slot)];
+// `r` is the robot in `slot`.
+inline void turnRobot(Game& g, Robot& r, int slot, std::int8_t amount) {
   // The remainder keeps the dividend's sign and its magnitude is taken, so
   // turns below -8 do not go the way the player might expect; robots rely on
   // the result as it is.
   r.aim = static_cast<std::uint8_t>(std::abs((r.aim + amount + 8) % 8));
-  drawRobot(g, slot, PutMode::Copy);
+  drawRobot(g, r, slot, PutMode::Copy);
+}
+inline void turnRobot(Game& g, int slot, std::int8_t amount) {
+  turnRobot(g, g.state.roster[static_cast<std::size_t>(slot)], slot, amount);
 }
 void spillCream(Game& g, int slot);
 void launchRocket(Game& g, int slot);

@@ -26,10 +26,12 @@ void putRobotPicture(Game& g, int slot, PutMode mode);
 
 // Marks the robot's cell and draws it there. Inline: robots are drawn on
 // most turns, and a machine without a screen then only marks the cell.
-inline void drawRobot(Game& g, int slot, PutMode mode) {
-  const Robot& r = g.state.roster[static_cast<std::size_t>(slot)];
+inline void drawRobot(Game& g, const Robot& r, int slot, PutMode mode) {
   g.state.arena.at(r.x, r.y) = cell::Robot;
   if (g.io.graphics.shows()) putRobotPicture(g, slot, mode);
+}
+inline void drawRobot(Game& g, int slot, PutMode mode) {
+  drawRobot(g, g.state.roster[static_cast<std::size_t>(slot)], slot, mode);
 }
 
 }  // namespace kelvors

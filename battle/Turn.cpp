@@ -1,5 +1,6 @@
 #include "battle/Turn.h"
 
+#include <array>
 #include <string_view>
 #include <type_traits>
 
@@ -93,7 +94,11 @@ template <Watching Watched, bool Decoded>
     // Silenced before the tokens are set rather than after: nothing hears
     // the difference, and the line's work then stays in registers.
     if constexpr (Watched != Watching::Outcome) speaker.noSound();
-    texts = runDecodedRobotLine<Upkeep, Decoded>(g, s, slot);
+    if constexpr (Watched == Watching::Outcome) {
+      runLeanRobotLine<Decoded>(g, s, slot);
+    } else {
+      texts = runDecodedRobotLine<Upkeep, Decoded>(g, s, slot);
+    }
     if constexpr (Watched == Watching::Lines) listener.afterLine(slot, line, stalled);
   }
   if constexpr (Watched == Watching::Turns) {
@@ -131,6 +136,100 @@ template <Watching Watched, LineEngine Engine, bool Decoded = false>
   return true;
 }
 
+// The robots alive at a turn's start, each with its program and variables
+// at hand, so that a turn visits no dead slot. Robots only ever die in a
+// battle: the list is made again after a turn in which one did.
+struct LivingRobots {
+  struct Living {
+    Robot* robot;
+    const DecodedLine* lines;
+    std::int16_t* variables;
+  };
+  std::array<Living, RosterSize> robots{};
+  std::size_t count = 0;
+
+  explicit LivingRobots(GameState& s) { refresh(s); }
+  void refresh(GameState& s) {
+    count = 0;
+    for (int slot = 0; slot < RosterSize; ++slot) {
+      const auto index = static_cast<std::size_t>(slot);
+      if (s.roster[index].alive == 0) continue;
+      robots[count++] = {&s.roster[index], s.decoded[index].lines.data(), s.variables[index].data()};
+    }
+  }
+  const Living* begin() const { return robots.data(); }
+  const Living* end() const { return robots.data() + count; }
+};
+
+// The rest of a turn from entry `r` on, passing over the robots destroyed
+// in it, and the rockets.
+void finishLeanTurn(Game& g, const LivingRobots::Living* r, const LivingRobots::Living* end) {
+  GameState& s = g.state;
+  for (; r != end; ++r) {
+    if (r->robot->alive != 0) runLeanLine(g, s, *r->robot, r->lines, r->variables);
+  }
+  if (s.arena.rocketsInFlight != 0) moveRockets(g);
+}
+
+// Turns until one ends with fewer robots alive or `maxTurns` have run;
+// gives the turns run by then. Only after a
+// line that acted on the arena is the alive count looked at, and the rest
+// of a turn in which a robot died runs apart. The loop of every battle, in
+// a function of its own so that its work stays in registers.
+[[gnu::noinline]] std::uint32_t runLeanTurnsFrom(Game& g, const LivingRobots& living, std::uint32_t maxTurns) {
+  GameState& s = g.state;
+  // Kept in the state, not in a register: the lines need every register.
+  std::uint32_t& turn = s.battle.turnCounter;
+  const std::uint8_t alive = s.arena.aliveCount;
+  const LivingRobots::Living* first = living.begin();
+  const LivingRobots::Living* end = living.end();
+  while (turn < maxTurns) {
+    ++turn;
+    for (const LivingRobots::Living* r = first; r != end; ++r) {
+      const LeanEnd done = runLeanLine(g, s, *r->robot, r->lines, r->variables);
+      if (done == LeanEnd::MayDestroy && s.arena.aliveCount != alive) [[unlikely]] {
+        finishLeanTurn(g, r + 1, end);
+        return turn;
+      }
+    }
+    // Only a line that acts on the arena or a rocket destroys a robot.
+    if (s.arena.rocketsInFlight != 0) {
+      moveRockets(g);
+      if (s.arena.aliveCount != alive) break;
+    }
+  }
+  return turn;
+}
+
+// runTurnsAs for a listener that watches only the outcome, with every
+// program decoded: the turns as runOneTurn runs them. What ends a battle
+// (the robots left, a winner to announce, the listener's answer) changes
+// only in a turn with a death or an announcement, so the turns between
+// look only at the turn limit and the alive count.
+void runLeanTurns(Game& g, TurnListener& listener, std::uint32_t maxTurns) {
+  GameState& s = g.state;
+  LivingRobots living(s);
+  std::uint32_t turn = s.battle.turnCounter;
+  for (;;) {
+    if (s.arena.aliveCount == 0) return;
+    const std::uint8_t aliveBefore = s.arena.aliveCount;
+    if (winnerPending(s)) {
+      s.battle.turnCounter = ++turn;
+      if (announceWinner(g, listener) == WinnerAnswer::EndNow) return;
+      finishLeanTurn(g, living.begin(), living.end());
+    } else {
+      turn = runLeanTurnsFrom(g, living, maxTurns);
+    }
+    if (s.arena.aliveCount != aliveBefore) {
+      listener.afterRockets();
+      living.refresh(s);
+    } else if (turn >= maxTurns && !winnerPending(s)) {
+      return;
+    }
+    if (!s.flags.battleRunning) return;
+  }
+}
+
 template <Watching Watched, LineEngine Engine>
 void runTurnsAs(Game& g, TurnListener& listener, std::uint32_t maxTurns) {
   GameState& s = g.state;
@@ -140,6 +239,13 @@ void runTurnsAs(Game& g, TurnListener& listener, std::uint32_t maxTurns) {
     for (int slot = 0; slot < RosterSize; ++slot) {
       if (s.roster[static_cast<std::size_t>(slot)].alive != 0 && !s.decoded[static_cast<std::size_t>(slot)].ready)
         decodeProgram(s, slot);
+    }
+  }
+  if constexpr (Watched == Watching::Outcome && Engine == LineEngine::Decoded) {
+    // A battle already stopped runs one turn more, as below.
+    if (s.flags.battleRunning) {
+      runLeanTurns(g, listener, maxTurns);
+      return;
     }
   }
   for (;;) {
@@ -193,8 +299,8 @@ void statusPass(Game& g) {
   }
 }
 
-void beginTurns(GameState& state) {
-  forgetDecodedPrograms(state);
+void beginTurns(GameState& state, bool sameRobots) {
+  if (!sameRobots) forgetDecodedPrograms(state);
   state.battle.winnerCheck = 1;
   state.battle.turnCounter = 0;
 }

@@ -102,7 +102,9 @@ void layOutBattle(Game& g);
 // energy is destroyed here.
 void statusPass(Game& g);
 // Ready for turn 1: winner still to be announced, turn counter 0, and the
-// programs to be decoded afresh as they stand now.
-void beginTurns(GameState& state);
+// programs to be decoded afresh as they stand now, or, with
+// `sameRobots`, kept as they were decoded in the battle before, whose
+// robots, programs and names these are.
+void beginTurns(GameState& state, bool sameRobots = false);
 
 }  // namespace kelvors

@@ -21,3 +21,11 @@ kelvors_program(kelvors-robot programs/robot/main.cpp kelvors_rules kelvors_hill
 kelvors_program(kelvors-arena programs/arena/main.cpp kelvors_match)
 kelvors_program(kelvors-robotgen programs/robotgen/main.cpp kelvors_match)
 kelvors_program(kelvors-hill programs/hill/main.cpp kelvors_hill)
+# The arena is started by scripts and leagues for a few battles at a time:
+# loading the shared C++ library cost it more instructions than twenty
+# battles, so it carries its own copy. The game and the package's
+# dependencies stay as they are; the sanitizer builds keep the shared one,
+# whose allocator the sanitizers replace.
+if(NOT KELVORS_SANITIZE AND NOT KELVORS_FUZZ)
+  target_link_options(kelvors-arena PRIVATE -static-libstdc++ -static-libgcc)
+endif()

@@ -1,7 +1,7 @@
 # kelvors-testcard: shows every font, pattern and drawing mode of the
 # screens, page by page; needs the SDL host.
 if(TARGET kelvors_sdl)
-  add_executable(kelvors-testcard tools/testcard/main.cpp)
+  add_executable(kelvors-testcard programs/testcard/main.cpp)
   target_link_libraries(kelvors-testcard PRIVATE kelvors_game kelvors_platform kelvors_sdl)
   set_target_properties(kelvors-testcard PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KELVORS_GAME_DIR}")
 endif()
@@ -14,7 +14,7 @@ if(TARGET kelvors-testcard AND KELVORS_TESTS)
   file(MAKE_DIRECTORY "${KELVORS_TESTCARD_OUT}")
   add_test(NAME testcard_all_pages
     COMMAND "${CMAKE_COMMAND}" -E env KELVORS_HOST=headless
-      "KELVORS_KEYS=${CMAKE_SOURCE_DIR}/tools/testcard/pages.keys" "KELVORS_DUMP=${KELVORS_TESTCARD_OUT}"
+      "KELVORS_KEYS=${CMAKE_SOURCE_DIR}/programs/testcard/pages.keys" "KELVORS_DUMP=${KELVORS_TESTCARD_OUT}"
       $<TARGET_FILE:kelvors-testcard>
     WORKING_DIRECTORY "${KELVORS_TESTCARD_OUT}")
 endif()

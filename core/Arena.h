@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace kelvors {
 
@@ -75,12 +76,25 @@ struct Arena {
     static_assert(sizeof(cells) == ArenaWidth * ArenaHeight, "the cell table is one block");
     return reinterpret_cast<const std::uint8_t*>(&cells);
   }
-  // How many of the eight cells round (x, y) hold `code`.
+  // How many of the eight cells round (x, y), a cell inside the walls,
+  // hold `code`. The three cells of the column on each side and the two
+  // above and below are put in one word, and its bytes equal to `code`
+  // counted all at once.
   int countAround(int x, int y, std::uint8_t code) const {
     const std::uint8_t* centre = flat() + x * ArenaHeight + y;
-    int count = 0;
-    for (const std::int8_t offset : NeighbourOffsets) count += centre[offset] == code ? 1 : 0;
-    return count;
+    std::uint32_t left = 0;
+    std::uint32_t right = 0;
+    std::memcpy(&left, centre - ArenaHeight - 1, 4);   // the left column's three and the cell below them
+    std::memcpy(&right, centre + ArenaHeight - 2, 4);  // the cell above the right column's three, and them
+    const std::uint64_t round = (left & 0xFFFFFFu) | static_cast<std::uint64_t>(centre[-1]) << 24 |
+                                static_cast<std::uint64_t>(centre[1]) << 32 |
+                                static_cast<std::uint64_t>(right >> 8) << 40;
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t differ = round ^ (Ones * code);
+    // The high bit of each byte that is zero, that is equal to `code`.
+    const std::uint64_t equal = ~(((differ & Low7) + Low7) | differ | Low7);
+    return static_cast<int>(((equal >> 7) * Ones) >> 56);
   }
 };
 

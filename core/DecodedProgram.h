@@ -73,6 +73,35 @@ enum class Effect : std::uint8_t { None, Assign, Add, Subtract, Scan };
 
 inline constexpr std::uint8_t NoScanTokens = 0xFF;
 
+// The shape of a line for a turn nobody watches line by line (the arena):
+// what the line does, once the operands whose reading changes nothing and
+// whose value nothing uses are left out. A line of no common shape runs
+// whole, as every line does for a watcher of lines.
+enum class LeanOp : std::uint8_t {
+  Whole,
+  Next,   // nothing but the line advance: to `go`
+  Gosub,  // to a line known when decoding (`go`), this line stacked
+  Return,
+  Turn,    // `constant` (0..7) eighths clockwise
+  TurnBy,  // by token 2's value
+  Move,
+  Opening,      // FIRE, BEEP, CLEAR or BACKUP, then to `go`
+  IfAround,     // a neighbour cell (`arg` eighths from the aim) in range
+  IfVariable,   // variable `arg` in range
+  IfValue,      // token 2's value in range
+  Assign,       // variable `arg` = token 3's value
+  AddConstant,  // variable `arg` += `constant`, with 16-bit wrap
+  AddValue,     // variable `arg` += token 3's value (negated for SUBTRACT)
+  SubtractValue,
+  Scan,
+  IfCount,      // how many cells round hold token 2's code, in range
+  AssignCount,  // variable `arg` = how many cells round hold token 3's code
+  Spill,
+  Value,       // SEND, PRINT, WAIT or SETAIM with token 2's value
+  GotoValue,   // GOTO token 2's value; `arg` is the last line that runs
+  GosubValue,  // GOSUB token 2's value; `arg` is the last line that runs
+};
+
 // One line, all the executor needs of it but its tokens, which are kept
 // apart: a line is small enough to be copied into registers as it runs.
 // A power of two in size, so that finding a line's decoding takes a shift.
@@ -102,7 +131,17 @@ struct alignas(32) DecodedLine {
   std::uint8_t after = 1;
   std::uint8_t jumpAfter = 1;
   std::uint8_t stay = 1;
+  // The lean shape. A condition in range is `(value - low) & 0xFFFF <=
+  // span`, turned round by `flip`: one test for all four relations.
+  LeanOp op = LeanOp::Whole;
+  std::uint8_t arg = 0;
+  std::uint8_t go = 1;
+  bool flip = false;
+  std::int16_t constant = 0;
+  std::uint16_t low = 0;
+  std::uint16_t span = 0;
 };
+static_assert(sizeof(DecodedLine) == 32, "a line's decoding is found with a shift");
 
 // Lines 0..100 of a program, and one empty line that stands for every line
 // number past the program.

@@ -50,6 +50,50 @@ struct Robot {
 
 using Roster = std::array<Robot, RosterSize>;
 
+// The record's fields as copyAllButTexts knows them: a field added to the
+// record and not here makes the two differ in size.
+struct RobotFieldsCopied {
+  std::uint8_t inUse, alive;
+  std::string name;
+  std::array<std::uint8_t, ReturnStackSize + 1> returnStack;
+  std::string password;
+  std::uint8_t x, y, aim, line, placing, returnDepth;
+  std::int16_t firepower, credits, armor, maxEnergy, maxMemory, creamSupply, rocketSupply, maxCream, maxRockets,
+      stallTurns, rocketRange, energy, winnings, lastKey;
+  Program program;
+};
+
+// Sets `to` to `from` but for the texts (name, password, program), which
+// `to` holds already: a battle changes none of them, so a robot that
+// fights again needs only the rest set back, and its program stays as it
+// was decoded.
+inline void copyAllButTexts(Robot& to, const Robot& from) {
+  static_assert(sizeof(Robot) == sizeof(RobotFieldsCopied), "a new field of the robot record is copied here too");
+  to.inUse = from.inUse;
+  to.alive = from.alive;
+  to.returnStack = from.returnStack;
+  to.x = from.x;
+  to.y = from.y;
+  to.aim = from.aim;
+  to.line = from.line;
+  to.placing = from.placing;
+  to.returnDepth = from.returnDepth;
+  to.firepower = from.firepower;
+  to.credits = from.credits;
+  to.armor = from.armor;
+  to.maxEnergy = from.maxEnergy;
+  to.maxMemory = from.maxMemory;
+  to.creamSupply = from.creamSupply;
+  to.rocketSupply = from.rocketSupply;
+  to.maxCream = from.maxCream;
+  to.maxRockets = from.maxRockets;
+  to.stallTurns = from.stallTurns;
+  to.rocketRange = from.rocketRange;
+  to.energy = from.energy;
+  to.winnings = from.winnings;
+  to.lastKey = from.lastKey;
+}
+
 // Keeps the first `max` characters, as the fixed-length texts of the game do.
 inline std::string clipText(std::string text, std::size_t max) {
   if (text.size() > max) text.resize(max);

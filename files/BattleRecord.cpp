@@ -1,6 +1,6 @@
 #include "files/BattleRecord.h"
 
-#include "platform/DirectoryFileSystem.h"
+#include "platform/HostFiles.h"
 #include "platform/Platform.h"
 
 namespace kelvors {
@@ -35,7 +35,13 @@ std::string BattleRecord::finish(const GameState& state) {
 
 void BattleRecord::battleEnded(Game& g) {
   const std::string& path = g.state.settings.recordFile;
-  if (!writeFileAtomic(path, finish(g.state)))
+  // A battle longer than a replay may hold would be a file nothing reads.
+  if (g.state.battle.turnCounter > ReplayMaxTurns) {
+    g.io.out.write("Kelvors: the battle is too long to be kept in " + path + "\n");
+    return;
+  }
+  std::string error;
+  if (!writeOutputFile(path, finish(g.state), error))
     g.io.out.write("Kelvors: the battle could not be kept in " + path + "\n");
 }
 

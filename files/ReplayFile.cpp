@@ -6,6 +6,7 @@
 #include "files/RobotFile.h"
 #include "files/RobotLocate.h"
 #include "files/RobotSource.h"
+#include "platform/TextQuote.h"
 
 namespace kelvors {
 
@@ -165,13 +166,15 @@ std::optional<Replay> parseReplay(std::string_view text, std::string& error) {
     }
     if (line.empty() || line[0] == '#') continue;
     const std::vector<std::string_view> f = fields(line);
+    // A line of blanks holds no item at all.
+    if (f.empty()) return fail("a line of blanks");
     const std::string_view what = f[0];
     if (what == "origin" && f.size() == 2 && (f[1] == "arena" || f[1] == "game")) {
       replay.fromGame = f[1] == "game";
     } else if (what == "seed" && f.size() == 2) {
       if (!number(f[1], replay.seed, 0, U32Max)) return fail("bad seed");
     } else if (what == "max-turns" && f.size() == 2) {
-      if (!number(f[1], replay.maxTurns, 1, U32Max)) return fail("bad max-turns");
+      if (!number(f[1], replay.maxTurns, 1, ReplayMaxTurns)) return fail("bad max-turns");
     } else if (what == "barriers" && f.size() == 2) {
       if (!number(f[1], replay.barriers, 0, 255)) return fail("bad barriers");
     } else if (what == "sound" && f.size() == 2 && (f[1] == "on" || f[1] == "off")) {
@@ -186,15 +189,16 @@ std::optional<Replay> parseReplay(std::string_view text, std::string& error) {
       if (!number(f[3], r.aim, 0, 7)) return fail("bad aim");
       if (!number(f[4], r.lastKey, -32768, 32767)) return fail("bad lastkey");
       std::optional<std::string> name = decodeName(f[5]);
-      std::optional<std::string> bytes = r.empty && f[6] == "-" ? std::optional<std::string>("") : decodeHex(f[6]);
+      // An empty slot has no bytes: "-" and nothing else, as it is written.
+      if (r.empty != (f[6] == "-")) return fail("bad robot name or bytes");
+      std::optional<std::string> bytes = r.empty ? std::optional<std::string>("") : decodeHex(f[6]);
       if (!name || !bytes) return fail("bad robot name or bytes");
       r.name = std::move(*name);
       r.bytes = std::move(*bytes);
       replay.robots.push_back(std::move(r));
     } else if (what == "battle" && f.size() == 6) {
       ReplayBattle b;
-      if (!number(f[1], b.number, 1, std::numeric_limits<int>::max()) ||
-          b.number != static_cast<int>(replay.battles.size()) + 1)
+      if (!number(f[1], b.number, 1, ReplayMaxBattles) || b.number != static_cast<int>(replay.battles.size()) + 1)
         return fail("battles out of order");
       if (!number(f[2], b.rng, 0, U32Max)) return fail("bad random state");
       if (f[3] == "winner") {
@@ -207,7 +211,7 @@ std::optional<Replay> parseReplay(std::string_view text, std::string& error) {
         return fail("bad battle end");
       }
       if (!number(f[4], b.winnerSlot, 0, RosterSize)) return fail("bad winner slot");
-      if (!number(f[5], b.turns, 0, U32Max)) return fail("bad turns");
+      if (!number(f[5], b.turns, 0, ReplayMaxTurns)) return fail("bad turns");
       replay.battles.push_back(std::move(b));
     } else if (what == "final" && f.size() == 7) {
       RobotEnd e;
@@ -228,12 +232,12 @@ std::optional<Replay> parseReplay(std::string_view text, std::string& error) {
           battle != static_cast<int>(replay.battles.size()))
         return fail("key of another battle");
       std::vector<BattleKey>& keys = replay.battles.back().keys;
-      if (!number(f[2], k.turn, 0, U32Max) || (!keys.empty() && k.turn < keys.back().turn))
+      if (!number(f[2], k.turn, 0, ReplayMaxTurns) || (!keys.empty() && k.turn < keys.back().turn))
         return fail("keys out of order");
       if (!number(f[3], k.first, 0, 255) || !number(f[4], k.second, 0, 255)) return fail("bad key");
       keys.push_back(k);
     } else {
-      return fail("unknown item \"" + std::string(what) + "\"");
+      return fail("unknown item " + quoteStart(what));
     }
   }
   if (!headerSeen) {

@@ -49,6 +49,19 @@ namespace kelvors {
 
 inline constexpr std::string_view ReplayHeader = "KELVORS REPLAY 1";
 
+// The longest battle a replay holds, and the arena fights: a million turns
+// is two hundred times the arena's default and half a day of a battle on
+// the game's screen, and a battle that long still seeks in well under a
+// second. The bound keeps what a replay's turns cost in memory (a turn's
+// end kept for seeking, the player's keys) within tens of megabytes.
+inline constexpr std::uint32_t ReplayMaxTurns = 1000000;
+// The most battles one replay holds, and one arena run fights: each costs
+// the arena about a hundred bytes while the run lasts, and a replay line.
+inline constexpr int ReplayMaxBattles = 1000000;
+// The largest replay file read: five robot sources as large as a source
+// may be, written in hexadecimal, and a full run's battle lines.
+inline constexpr std::size_t ReplayFileLimit = 64u * 1024 * 1024;
+
 struct ReplayRobot {
   std::string name;
   RobotFileKind kind = RobotFileKind::Source;

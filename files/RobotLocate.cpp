@@ -64,12 +64,19 @@ std::optional<NamedRobot> readNamedRobot(const std::string& argument, std::strin
             (robotFileOnly ? std::string(loadStatusMessage(LoadStatus::NotFound)) : "no such robot file or source");
     return std::nullopt;
   }
-  std::optional<std::string> bytes = folder->readAll(*found);
-  if (!bytes) {
+  // A robot file is decided from its start; a source must be whole, and
+  // one byte past the bound says that it is not.
+  const bool isFile = robot.kind == RobotFileKind::RobotFile;
+  FileRead read = folder->readStart(*found, isFile ? RobotFileReadLimit : RobotSourceLimit + 1);
+  if (read.status != ReadStatus::Ok) {
     error = argument + ": cannot be read";
     return std::nullopt;
   }
-  robot.bytes = std::move(*bytes);
+  if (!isFile && read.bytes.size() > RobotSourceLimit) {
+    error = argument + ": larger than " + std::to_string(RobotSourceLimit) + " bytes, too large for a robot source";
+    return std::nullopt;
+  }
+  robot.bytes = std::move(read.bytes);
   return robot;
 }
 

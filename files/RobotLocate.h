@@ -3,6 +3,7 @@
 // case of its name on disk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,12 +16,20 @@ namespace kelvors {
 
 enum class RobotFileKind : std::uint8_t { RobotFile, Source };
 
+// The largest robot source read: a source holds a few parts and at most a
+// hundred program lines, so a mebibyte leaves room for any comments a
+// player writes and refuses a file that is plainly no robot before it
+// costs more than that.
+inline constexpr std::size_t RobotSourceLimit = 1024 * 1024;
+
 struct NamedRobot {
   RobotFileKind kind = RobotFileKind::Source;
   // The robot's name: the file's base name, at most 8 characters, as the
   // game names a loaded robot.
   std::string name;
-  std::string bytes;  // the file as it stands
+  // The file as it stands; of a robot file only what the reader looks at
+  // (RobotFileReadLimit bytes).
+  std::string bytes;
 };
 
 // Finds and reads the robot `argument` names. A bare name (no folder) that

@@ -8,6 +8,7 @@
 
 #include "platform/CodePage437.h"
 #include "platform/TextLines.h"
+#include "platform/TextQuote.h"
 
 namespace kelvors {
 
@@ -104,7 +105,7 @@ bool readPart(std::string_view key, std::string_view value, std::size_t i, std::
     source.data.*Fields[f].field = *number;
     return true;
   }
-  return fail(error, i, "unknown entry \"" + std::string(key) + "\"");
+  return fail(error, i, "unknown entry " + quoteStart(key));
 }
 
 // The lines before "program:"; gives the index of the first program line,
@@ -120,7 +121,7 @@ std::optional<std::size_t> readHead(const std::vector<std::string_view>& lines, 
     if (line.empty() || line.front() == '#') continue;
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) {
-      fail(error, i, "expected \"name: value\" or \"program:\", found \"" + std::string(line) + "\"");
+      fail(error, i, "expected \"name: value\" or \"program:\", found " + quoteStart(line));
       return std::nullopt;
     }
     const std::string key = lowerCase(trimBlanks(line.substr(0, colon)));

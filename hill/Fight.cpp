@@ -23,10 +23,14 @@ std::vector<StoredBattle> fightPair(match::Workbench& bench, const HillSettings&
   for (int order = 0; order < 2; ++order) {
     const std::vector<Robot> fighters =
         order == 0 ? std::vector<Robot>{first, second} : std::vector<Robot>{second, first};
+    // After the first of an order, the same two robots fight again on this
+    // bench, and nothing else has fought on it between.
+    bool again = false;
     for (int n = from; n <= to; ++n) {
       if ((n % 2 == 1) != (order == 0)) continue;
-      const match::BattleOutcome outcome = match::runSeededBattle(*bench.state, *bench.machine, fighters, arena, n,
-                                                                  hillBattleSeed(settings.seed, firstId, secondId, n));
+      const match::BattleOutcome outcome = match::runSeededBattle(
+          *bench.state, *bench.machine, fighters, arena, n, hillBattleSeed(settings.seed, firstId, secondId, n), again);
+      again = true;
       const bool firstWon = outcome.robots[order == 0 ? 0 : 1].won;
       const bool secondWon = outcome.robots[order == 0 ? 1 : 0].won;
       fought.push_back({0, firstId, secondId, n, firstWon ? 1 : secondWon ? 2 : 0, outcome.turns});

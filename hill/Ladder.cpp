@@ -40,6 +40,13 @@ std::uint64_t mix(std::uint64_t z) {
 
 // Battles of a pair fought together, so that the robots are copied once.
 struct Unit {
+  // A battle of five instead, of the draw `draw`.
+  bool group = false;
+  std::uint64_t draw = 0;
+  int number = 0;
+  std::vector<std::int64_t> members;
+  std::vector<const Robot*> robots;
+  match::BattleOutcome outcome;
   std::int64_t first = 0, second = 0;
   int from = 1;  // the first battle number to fight
   const Robot* a = nullptr;
@@ -135,6 +142,7 @@ Ladder::Ladder(Storage& store, const LadderOptions& options) : store_(store), op
     for (std::size_t j = i + 1; j < ids.size(); ++j) tallies_[key(ids[i], ids[j])] = {};
   }
   recount({});
+  redrawGroups();
   snapshot_ = std::make_shared<Standings>();
   fighter_ = std::thread([this] { fightLoop(); });
   rater_ = std::thread([this] { rateLoop(); });
@@ -155,6 +163,25 @@ void Ladder::recount(const std::set<std::uint64_t>& out) {
       ++it->second.draws;
     }
   });
+  store_.eachGroup([&](const StoredGroup& g) {
+    GroupResult r;
+    std::size_t at = 0;
+    for (const std::string* field : {&g.placings, &g.won}) {
+      std::size_t start = 0;
+      while (start <= field->size()) {
+        const std::size_t end = std::min(field->find(',', start), field->size());
+        const int v = std::atoi(field->substr(start, end - start).c_str());
+        if (at == 0) {
+          r.placing.push_back(v);
+        } else {
+          r.won.push_back(v != 0);
+        }
+        start = end + 1;
+      }
+      ++at;
+    }
+    groupResults_[g.members + "/" + std::to_string(g.number)] = std::move(r);
+  });
   // The oldest uploads' battles first, as they came.
   std::vector<std::uint64_t> open;
   pending_ = 0;
@@ -168,6 +195,10 @@ void Ladder::recount(const std::set<std::uint64_t>& out) {
     return std::pair(x & 0xFFFFFFFFu, x >> 32) < std::pair(y & 0xFFFFFFFFu, y >> 32);
   });
   queue_.assign(open.begin(), open.end());
+  // The battles of five of the current draw still to fight.
+  for (const Group& g : groups_) {
+    if (!g.fought) ++pending_;
+  }
 }
 
 void Ladder::stop() {
@@ -184,6 +215,39 @@ void Ladder::stop() {
 
 std::uint32_t Ladder::battleSeed(std::int64_t first, std::int64_t second, int number) const {
   return hillBattleSeed(store_.settings().seed, first, second, number);
+}
+
+std::string Ladder::groupKey(const std::vector<std::int64_t>& members, int number) {
+  std::string key;
+  for (std::int64_t m : members) key += (key.empty() ? "" : ",") + std::to_string(m);
+  return key + "/" + std::to_string(number);
+}
+
+void Ladder::redrawGroups() {
+  for (const Group& g : groups_) {
+    if (!g.fought) --pending_;
+  }
+  groups_.clear();
+  groupQueue_.clear();
+  ++draw_;
+  std::vector<std::int64_t> ids;
+  for (const auto& [name, id] : current_) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  if (ids.size() < 2) return;
+  for (int number = 0; number < options_.groups; ++number) {
+    Group g;
+    for (int m : match::leagueGroup(static_cast<int>(ids.size()), store_.settings().seed, number)) {
+      g.members.push_back(ids[static_cast<std::size_t>(m)]);
+    }
+    if (const auto it = groupResults_.find(groupKey(g.members, number)); it != groupResults_.end()) {
+      g.fought = true;
+      g.result = it->second;
+    } else {
+      ++pending_;
+      groupQueue_.push_back({draw_, number});
+    }
+    groups_.push_back(std::move(g));
+  }
 }
 
 void Ladder::addPairsOf(std::int64_t id) {
@@ -244,7 +308,7 @@ UploadResult Ladder::upload(const std::string& name, const std::string& token, i
   {
     std::lock_guard lock(mutex_);
     const long long others = static_cast<long long>(current_.size()) - (current_.count(upper(name)) ? 1 : 0);
-    if (pending_ + others * options_.battles > options_.maxPending) {
+    if (pending_ + others * options_.battles + options_.groups > options_.maxPending) {
       result.status = UploadStatus::Full;
       result.token.clear();
       return result;
@@ -277,6 +341,7 @@ UploadResult Ladder::upload(const std::string& name, const std::string& token, i
     }
     current_[upperName] = id;
     addPairsOf(id);
+    redrawGroups();
     generation_.fetch_add(1);
   }
   work_.notify_all();
@@ -303,6 +368,7 @@ RetireStatus Ladder::retire(const std::string& name, const std::string& token) {
       dropPairsOf(it->second);
       current_.erase(it);
     }
+    redrawGroups();
     generation_.fetch_add(1);
     if (pending_ == 0) idle_.notify_all();
   }
@@ -360,7 +426,7 @@ void Ladder::fightLoop() {
     std::vector<Unit> units;
     {
       std::unique_lock lock(mutex_);
-      work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      work_.wait(lock, [&] { return stopping_ || !queue_.empty() || !groupQueue_.empty(); });
       if (stopping_) return;
       long long taken = 0;
       while (!queue_.empty() && taken < chunk) {
@@ -378,12 +444,37 @@ void Ladder::fightLoop() {
         taken += perPair - u.from + 1;
         units.push_back(std::move(u));
       }
+      while (!groupQueue_.empty() && taken < chunk) {
+        const auto [draw, number] = groupQueue_.front();
+        groupQueue_.pop_front();
+        if (draw != draw_ || groups_[static_cast<std::size_t>(number)].fought) continue;
+        Unit u;
+        u.group = true;
+        u.draw = draw;
+        u.number = number;
+        u.members = groups_[static_cast<std::size_t>(number)].members;
+        for (std::int64_t m : u.members) u.robots.push_back(&entries_.at(m).robot);
+        ++taken;
+        units.push_back(std::move(u));
+      }
     }
     if (units.empty()) continue;
 
+    const HillSettings& settings = store_.settings();
+    match::ArenaOptions arena;
+    arena.maxTurns = settings.maxTurns;
+    arena.barriers = settings.barriers;
     match::runOnWorkers(units.size(), options_.jobs, [&](match::Workbench& bench, std::size_t i) {
       Unit& u = units[i];
-      u.fought = fightPair(bench, store_.settings(), *u.a, *u.b, u.first, u.second, u.from, perPair);
+      if (u.group) {
+        std::vector<Robot> fighters;
+        for (const Robot* r : u.robots) fighters.push_back(*r);
+        // The league's seed for its battle of five of this number.
+        u.outcome = match::runSeededBattle(*bench.state, *bench.machine, fighters, arena, u.number + 1,
+                                           match::leagueSeed(settings.seed, 2, u.number, u.number + 1));
+        return;
+      }
+      u.fought = fightPair(bench, settings, *u.a, *u.b, u.first, u.second, u.from, perPair);
     });
 
     bool stored = false;
@@ -392,6 +483,17 @@ void Ladder::fightLoop() {
         store_.transaction([&] {
           for (const Unit& u : units) {
             for (const StoredBattle& b : u.fought) store_.addBattle(b);
+            if (!u.group) continue;
+            StoredGroup g;
+            g.members = groupKey(u.members, u.number);
+            g.members.resize(g.members.rfind('/'));
+            g.number = u.number;
+            for (const match::RobotOutcome& r : u.outcome.robots) {
+              g.placings += (g.placings.empty() ? "" : ",") + std::to_string(r.placing);
+              g.won += (g.won.empty() ? "" : ",") + std::string(r.won ? "1" : "0");
+            }
+            g.turns = u.outcome.turns;
+            store_.addGroup(g);
           }
         });
         stored = true;
@@ -405,6 +507,21 @@ void Ladder::fightLoop() {
     {
       std::lock_guard lock(mutex_);
       for (const Unit& u : units) {
+        if (u.group) {
+          GroupResult r;
+          for (const match::RobotOutcome& o : u.outcome.robots) {
+            r.placing.push_back(o.placing);
+            r.won.push_back(o.won);
+          }
+          groupResults_[groupKey(u.members, u.number)] = r;
+          Group& g = groups_[static_cast<std::size_t>(u.number)];
+          if (u.draw == draw_ && !g.fought) {
+            g.fought = true;
+            g.result = std::move(r);
+            --pending_;
+          }
+          continue;
+        }
         const auto it = tallies_.find(key(u.first, u.second));
         // A version replaced meanwhile took its pairs' pending battles along.
         if (it == tallies_.end() || it->second.done() != u.from - 1) continue;
@@ -457,6 +574,80 @@ bool Ladder::verifyBatch(const std::vector<BatchItem>& items, const std::vector<
   return k == stored.size();
 }
 
+bool Ladder::fightGroupsHere() {
+  struct Fought {
+    std::uint64_t draw = 0;
+    int number = 0;
+    std::vector<std::int64_t> members;
+    std::vector<const Robot*> robots;
+    match::BattleOutcome outcome;
+  };
+  std::vector<Fought> units;
+  {
+    std::lock_guard lock(mutex_);
+    while (!groupQueue_.empty()) {
+      const auto [draw, number] = groupQueue_.front();
+      groupQueue_.pop_front();
+      if (draw != draw_ || groups_[static_cast<std::size_t>(number)].fought) continue;
+      Fought u{draw, number, groups_[static_cast<std::size_t>(number)].members, {}, {}};
+      for (std::int64_t m : u.members) u.robots.push_back(&entries_.at(m).robot);
+      units.push_back(std::move(u));
+    }
+  }
+  if (units.empty()) return false;
+  const HillSettings& settings = store_.settings();
+  match::ArenaOptions arena;
+  arena.maxTurns = settings.maxTurns;
+  arena.barriers = settings.barriers;
+  match::runOnWorkers(units.size(), options_.jobs, [&](match::Workbench& bench, std::size_t i) {
+    Fought& u = units[i];
+    std::vector<Robot> fighters;
+    for (const Robot* r : u.robots) fighters.push_back(*r);
+    u.outcome = match::runSeededBattle(*bench.state, *bench.machine, fighters, arena, u.number + 1,
+                                       match::leagueSeed(settings.seed, 2, u.number, u.number + 1));
+  });
+  try {
+    store_.transaction([&] {
+      for (const Fought& u : units) {
+        StoredGroup g;
+        g.members = groupKey(u.members, u.number);
+        g.members.resize(g.members.rfind('/'));
+        g.number = u.number;
+        for (const match::RobotOutcome& r : u.outcome.robots) {
+          g.placings += (g.placings.empty() ? "" : ",") + std::to_string(r.placing);
+          g.won += (g.won.empty() ? "" : ",") + std::string(r.won ? "1" : "0");
+        }
+        g.turns = u.outcome.turns;
+        store_.addGroup(g);
+      }
+    });
+  } catch (const StoreError&) {
+    // Fought again on the next round.
+    std::lock_guard lock(mutex_);
+    for (const Fought& u : units) groupQueue_.push_back({u.draw, u.number});
+    throw;
+  }
+  std::lock_guard lock(mutex_);
+  for (const Fought& u : units) {
+    GroupResult r;
+    for (const match::RobotOutcome& o : u.outcome.robots) {
+      r.placing.push_back(o.placing);
+      r.won.push_back(o.won);
+    }
+    groupResults_[groupKey(u.members, u.number)] = r;
+    Group& g = groups_[static_cast<std::size_t>(u.number)];
+    if (u.draw == draw_ && !g.fought) {
+      g.fought = true;
+      g.result = std::move(r);
+      --pending_;
+    }
+  }
+  generation_.fetch_add(1);
+  if (pending_ == 0) idle_.notify_all();
+  rateWake_.notify_all();
+  return true;
+}
+
 void Ladder::queueLoop() {
   PgStore& q = *options_.queue;
   const int perPair = options_.battles;
@@ -501,6 +692,9 @@ void Ladder::queueLoop() {
       }
     }
     try {
+      // Battles of five are few and drawn again whenever robots come and
+      // go: the server fights them itself.
+      if (fightGroupsHere()) busy = true;
       for (std::size_t b = 0; b < batches.size(); ++b) {
         const std::int64_t id = q.postBatch(batches[b]);
         posted[id] = std::move(batches[b]);
@@ -622,6 +816,7 @@ std::shared_ptr<const Standings> Ladder::rate() {
   auto s = std::make_shared<Standings>();
   std::vector<match::PairTally> pairs;
   std::vector<std::int64_t> ids;
+  std::vector<Group> groups;
   {
     std::lock_guard lock(mutex_);
     s->generation = generation_.load();
@@ -653,6 +848,9 @@ std::shared_ptr<const Standings> Ladder::rate() {
         pairs.push_back(t);
       }
     }
+    for (const Group& g : groups_) {
+      if (g.fought) groups.push_back(g);
+    }
   }
   const int n = static_cast<int>(ids.size());
   match::RatingOptions options;
@@ -661,7 +859,6 @@ std::shared_ptr<const Standings> Ladder::rate() {
   // The battle threads' share: rating runs while they wait for work, or
   // between their chunks.
   options.jobs = options_.jobs;
-  const std::vector<match::Rating> ratings = match::rateWithIntervals(n, pairs, options);
   s->pairings.resize(static_cast<std::size_t>(n));
   std::vector<int> met(static_cast<std::size_t>(n), 0), beaten(static_cast<std::size_t>(n), 0);
   for (const match::PairTally& t : pairs) {
@@ -680,6 +877,41 @@ std::shared_ptr<const Standings> Ladder::rate() {
       if (2 * wins + d > w + l + d) ++beaten[static_cast<std::size_t>(side == 0 ? t.first : t.second)];
     }
   }
+  // A battle of five counts, as in the league, for each pair in it as a win
+  // for the robot that placed better and a draw for robots that placed the
+  // same: in the ratings, not in the one-on-one counts.
+  std::unordered_map<std::int64_t, int> index;
+  for (int i = 0; i < n; ++i) index[ids[static_cast<std::size_t>(i)]] = i;
+  std::unordered_map<std::uint64_t, std::size_t> at;
+  for (std::size_t k = 0; k < pairs.size(); ++k) at[key(pairs[k].first, pairs[k].second)] = k;
+  for (const Group& g : groups) {
+    for (std::size_t x = 0; x < g.members.size(); ++x) {
+      Standing& r = s->robots[static_cast<std::size_t>(index.at(g.members[x]))];
+      ++r.groupBattles;
+      r.groupWins += g.result.won[x] ? 1 : 0;
+      for (std::size_t y = x + 1; y < g.members.size(); ++y) {
+        int a = index.at(g.members[x]);
+        int b = index.at(g.members[y]);
+        int pa = g.result.placing[x];
+        int pb = g.result.placing[y];
+        if (a > b) {
+          std::swap(a, b);
+          std::swap(pa, pb);
+        }
+        auto [it, fresh] = at.emplace(key(a, b), pairs.size());
+        if (fresh) pairs.push_back(match::PairTally{a, b, 0, 0, 0});
+        match::PairTally& t = pairs[it->second];
+        if (pa < pb) {
+          ++t.wins;
+        } else if (pb < pa) {
+          ++t.losses;
+        } else {
+          ++t.draws;
+        }
+      }
+    }
+  }
+  const std::vector<match::Rating> ratings = match::rateWithIntervals(n, pairs, options);
   for (int i = 0; i < n; ++i) {
     Standing& r = s->robots[static_cast<std::size_t>(i)];
     if (static_cast<std::size_t>(i) < ratings.size()) r.rating = ratings[static_cast<std::size_t>(i)];
@@ -708,7 +940,9 @@ std::shared_ptr<const Standings> Ladder::rate() {
                     {"battles", r.battles},
                     {"wins", r.wins},
                     {"losses", r.losses},
-                    {"draws", r.draws}});
+                    {"draws", r.draws},
+                    {"groupBattles", r.groupBattles},
+                    {"groupWins", r.groupWins}});
   }
   s->json = list.dump();
 

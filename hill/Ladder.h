@@ -32,6 +32,9 @@ struct BatchItem;
 
 struct LadderOptions {
   int battles = 20;  // a pair
+  // Battles of five drawn from the robots on the hill, as the league draws
+  // them, fought again whenever the robots on the hill change.
+  int groups = 0;
   int jobs = 1;
   int bootstrap = 200;               // samples for the intervals
   long long maxPending = 2'000'000;  // battles waiting, beyond which uploads are refused
@@ -64,6 +67,7 @@ struct Standing {
   double score = 0;   // wins and half the draws, in % of battles
   double beaten = 0;  // % of opponents met scored over 50 % against
   int battles = 0, wins = 0, losses = 0, draws = 0;
+  int groupBattles = 0, groupWins = 0;  // battles of five
   bool published = false;
 };
 
@@ -158,6 +162,17 @@ class Ladder {
   static std::uint64_t key(std::int64_t a, std::int64_t b) {
     return static_cast<std::uint64_t>(a) << 32 | static_cast<std::uint64_t>(b);
   }
+  struct GroupResult {
+    std::vector<int> placing;
+    std::vector<bool> won;
+  };
+  struct Group {
+    std::vector<std::int64_t> members;  // versions, slot order
+    bool fought = false;
+    GroupResult result;
+  };
+  static std::string groupKey(const std::vector<std::int64_t>& members, int number);
+  void redrawGroups();                // mutex_ held
   void addPairsOf(std::int64_t id);   // mutex_ held
   void dropPairsOf(std::int64_t id);  // mutex_ held
   // From the battles stored: the tallies of the current pairs, what is
@@ -166,6 +181,7 @@ class Ladder {
   void recount(const std::set<std::uint64_t>& out);
   void fightLoop();
   void queueLoop();
+  bool fightGroupsHere();  // with workers: the battles of five waiting
   bool verifyBatch(const std::vector<BatchItem>& items, const std::vector<StoredBattle>& stored);
   void rateLoop();
   std::shared_ptr<const Standings> rate();
@@ -180,6 +196,10 @@ class Ladder {
   std::map<std::string, std::vector<std::int64_t>, std::less<>> versionsByName_;  // upper-case name, in order
   std::unordered_map<std::uint64_t, Tally> tallies_;                              // pairs of current versions
   std::deque<std::uint64_t> queue_;                                               // pairs with battles to fight
+  std::vector<Group> groups_;                             // the battles of five of the robots on the hill
+  std::uint64_t draw_ = 0;                                // changes with every new draw of them
+  std::deque<std::pair<std::uint64_t, int>> groupQueue_;  // (draw, number) to fight
+  std::map<std::string, GroupResult> groupResults_;       // every battle of five fought, by groupKey
   long long pending_ = 0;
   bool stopping_ = false;
   std::mutex uploads_;  // one upload at a time

@@ -49,6 +49,10 @@ CREATE TABLE batches(id BIGSERIAL PRIMARY KEY, items TEXT NOT NULL, battles INTE
 CREATE INDEX batches_open ON batches(id) WHERE state = 0;
 CREATE INDEX batches_done ON batches(id) WHERE state = 1;
 )",
+    R"(
+CREATE TABLE groups(id BIGSERIAL PRIMARY KEY, members TEXT NOT NULL, number INTEGER NOT NULL, rules BIGINT NOT NULL,
+  placings TEXT NOT NULL, won TEXT NOT NULL, turns INTEGER NOT NULL, UNIQUE(members, number, rules));
+)",
 };
 constexpr int MigrationCount = static_cast<int>(sizeof Migrations / sizeof Migrations[0]);
 
@@ -446,6 +450,25 @@ void PgStore::eachBattle(int upTo, const std::function<void(const StoredBattle&)
       b.winner = static_cast<int>(r.integer(i, 3));
       b.turns = static_cast<std::uint32_t>(r.integer(i, 4));
       seen(b);
+    }
+  });
+}
+
+void PgStore::addGroup(const StoredGroup& g) {
+  locked([&] {
+    db_->run(
+        "INSERT INTO groups(members, number, rules, placings, won, turns) VALUES($1, $2, $3, $4, $5, $6) ON CONFLICT "
+        "DO NOTHING",
+        {g.members, g.number, rulesId_, g.placings, g.won, static_cast<std::int64_t>(g.turns)});
+  });
+}
+
+void PgStore::eachGroup(const std::function<void(const StoredGroup&)>& seen) {
+  locked([&] {
+    PgResult r = db_->run("SELECT members, number, placings, won, turns FROM groups WHERE rules = $1", {rulesId_});
+    for (int i = 0; i < r.rows(); ++i) {
+      seen(StoredGroup{r.text(i, 0), static_cast<int>(r.integer(i, 1)), r.text(i, 2), r.text(i, 3),
+                       static_cast<std::uint32_t>(r.integer(i, 4))});
     }
   });
 }

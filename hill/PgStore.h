@@ -141,6 +141,8 @@ class PgStore final : public Storage {
   void addBattle(const StoredBattle& battle) override;
   void eachBattle(int upTo, const std::function<void(const StoredBattle&)>& seen) override;
   std::optional<StoredBattle> battle(std::int64_t id) override;
+  void addGroup(const StoredGroup& group) override;
+  void eachGroup(const std::function<void(const StoredGroup&)>& seen) override;
   std::vector<StoredBattle> recentBattles(const std::vector<std::int64_t>& versions, int limit) override;
   std::int64_t battleCount() override;
 

@@ -34,6 +34,16 @@ struct StoredVersion {
   std::optional<double> rating, low, high;  // when its standings were last complete
 };
 
+// A battle of five: its robots' versions in slot order, its number in the
+// draw, and how each placed ("1,3,2,...") and whether each won ("0,1,...").
+struct StoredGroup {
+  std::string members;
+  int number = 0;
+  std::string placings;
+  std::string won;
+  std::uint32_t turns = 0;
+};
+
 struct StoredOwner {
   std::string name;
   std::string tokenHash;
@@ -76,6 +86,9 @@ class Storage {
   // Every battle of these rules with number <= `upTo`, with no id.
   virtual void eachBattle(int upTo, const std::function<void(const StoredBattle&)>& seen) = 0;
   virtual std::optional<StoredBattle> battle(std::int64_t id) = 0;
+  // Inside a transaction: a battle of five unless it is there already.
+  virtual void addGroup(const StoredGroup& group) = 0;
+  virtual void eachGroup(const std::function<void(const StoredGroup&)>& seen) = 0;
   virtual std::vector<StoredBattle> recentBattles(const std::vector<std::int64_t>& versions, int limit) = 0;
   virtual std::int64_t battleCount() = 0;
 };

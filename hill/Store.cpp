@@ -37,6 +37,9 @@ CREATE TABLE IF NOT EXISTS versions(id INTEGER PRIMARY KEY, name TEXT NOT NULL C
 CREATE TABLE IF NOT EXISTS battles(id INTEGER PRIMARY KEY, first INTEGER NOT NULL, second INTEGER NOT NULL,
   number INTEGER NOT NULL, rules INTEGER NOT NULL, winner INTEGER NOT NULL, turns INTEGER NOT NULL,
   UNIQUE(first, second, number, rules));
+CREATE TABLE IF NOT EXISTS groups(id INTEGER PRIMARY KEY, members TEXT NOT NULL, number INTEGER NOT NULL,
+  rules INTEGER NOT NULL, placings TEXT NOT NULL, won TEXT NOT NULL, turns INTEGER NOT NULL,
+  UNIQUE(members, number, rules));
 CREATE INDEX IF NOT EXISTS battles_first ON battles(first, id);
 CREATE INDEX IF NOT EXISTS battles_second ON battles(second, id);
 )";
@@ -171,6 +174,8 @@ Store::Store(const std::string& folder, const HillSettings& settings) : settings
   rating_ = std::make_unique<Statement>(db_, "UPDATE versions SET rating = ?, low = ?, high = ? WHERE id = ?");
   battleAdd_ = std::make_unique<Statement>(
       db_, "INSERT OR IGNORE INTO battles(first, second, number, rules, winner, turns) VALUES(?, ?, ?, ?, ?, ?)");
+  groupAdd_ = std::make_unique<Statement>(
+      db_, "INSERT OR IGNORE INTO groups(members, number, rules, placings, won, turns) VALUES(?, ?, ?, ?, ?, ?)");
   battleGet_ =
       std::make_unique<Statement>(db_, "SELECT id, first, second, number, winner, turns FROM battles WHERE id = ?");
   battleCount_ = std::make_unique<Statement>(db_, "SELECT COUNT(*) FROM battles WHERE rules = ?");
@@ -196,6 +201,7 @@ Store::~Store() {
   battleAdd_.reset();
   battleGet_.reset();
   battleCount_.reset();
+  groupAdd_.reset();
   if (db_) sqlite3_close(db_);
 }
 
@@ -322,6 +328,27 @@ void Store::eachBattle(int upTo, const std::function<void(const StoredBattle&)>&
     b.winner = static_cast<int>(s.integer(3));
     b.turns = static_cast<std::uint32_t>(s.integer(4));
     seen(b);
+  }
+}
+
+void Store::addGroup(const StoredGroup& g) {
+  std::lock_guard lock(mutex_);
+  groupAdd_->bind(1, g.members)
+      .bind(2, static_cast<std::int64_t>(g.number))
+      .bind(3, rulesId_)
+      .bind(4, g.placings)
+      .bind(5, g.won)
+      .bind(6, static_cast<std::int64_t>(g.turns))
+      .run();
+}
+
+void Store::eachGroup(const std::function<void(const StoredGroup&)>& seen) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT members, number, placings, won, turns FROM groups WHERE rules = ?");
+  s.bind(1, rulesId_);
+  while (s.step()) {
+    seen(StoredGroup{s.text(0), static_cast<int>(s.integer(1)), s.text(2), s.text(3),
+                     static_cast<std::uint32_t>(s.integer(4))});
   }
 }
 

@@ -75,6 +75,8 @@ class Store final : public Storage {
   // Every battle of these rules with number <= `upTo`, with no id.
   void eachBattle(int upTo, const std::function<void(const StoredBattle&)>& seen) override;
   std::optional<StoredBattle> battle(std::int64_t id) override;
+  void addGroup(const StoredGroup& group) override;
+  void eachGroup(const std::function<void(const StoredGroup&)>& seen) override;
   std::vector<StoredBattle> recentBattles(const std::vector<std::int64_t>& versions, int limit) override;
   std::int64_t battleCount() override;
 
@@ -90,7 +92,7 @@ class Store final : public Storage {
   std::int64_t added_ = 0;    // by the transaction under way
   std::recursive_mutex mutex_;
   std::unique_ptr<Statement> begin_, commit_, rollback_, ownerGet_, ownerAdd_, ownerSet_, versionAdd_, versionMax_,
-      retire_, rating_, battleAdd_, battleGet_, battleCount_;
+      retire_, rating_, battleAdd_, battleGet_, battleCount_, groupAdd_;
 };
 
 }  // namespace kelvors::hill

@@ -4,11 +4,13 @@
 // the commands that act on the arena or the machine leave it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "battle/Actions.h"
 #include "core/DecodedProgram.h"
 #include "core/GameState.h"
+#include "core/Parts.h"
 #include "language/Decoder.h"
 #include "language/Executor.h"
 #include "language/Operands.h"
@@ -206,6 +208,192 @@ inline const TokenSet* runDecodedRobotLine(Game& g, GameState& s, int slot) {
   } while (false);
   robot.line = next;
   return left;
+}
+
+// A line of no lean shape, run whole for a turn nobody watches line by line.
+[[gnu::noinline]] inline void runWholeLine(Game& g, GameState& s, int slot) {
+  runDecodedRobotLine<TokenUpkeep::None, true>(g, s, slot);
+}
+
+inline bool inRange(const DecodedLine& code, std::int16_t value) {
+  return (static_cast<std::uint16_t>(value - static_cast<std::int16_t>(code.low)) <= code.span) != code.flip;
+}
+
+// MOVE as stepRobot does it, the empty cell ahead and the bump into a wall
+// or a rocket here; cream and robots ahead go to stepRobot.
+inline void moveAhead(Game& g, GameState& s, Robot& robot, int slot) {
+  const int d = robot.aim & 7;
+  const std::uint8_t ahead = s.arena.neighbour(robot.x, robot.y, d);
+  if (ahead != cell::Empty) {
+    if (ahead == cell::Cream || ahead == cell::Robot) {
+      stepRobot(g, slot, 0);
+      return;
+    }
+    const int armor = std::clamp<int>(robot.armor, PartMin, PartMax);
+    robot.energy = wrap16(static_cast<long long>(robot.energy) - s.rng.random((100 - armor) / 10));
+    // checkDefunct of a robot with energy left only shows it.
+    if (robot.energy < 1 || g.io.graphics.shows()) checkDefunct(g, slot);
+    return;
+  }
+  // Asked once: the cells written below could be anything to the compiler.
+  const bool shows = g.io.graphics.shows();
+  const Step step = DirectionSteps[static_cast<std::size_t>(d)];
+  if (shows) {
+    clearCell(g, robot.x, robot.y);
+    robot.x = static_cast<std::uint8_t>(robot.x + step.dx);
+    robot.y = static_cast<std::uint8_t>(robot.y + step.dy);
+    drawRobot(g, robot, slot, PutMode::Copy);
+    return;
+  }
+  s.arena.at(robot.x, robot.y) = cell::Empty;
+  robot.x = static_cast<std::uint8_t>(robot.x + step.dx);
+  robot.y = static_cast<std::uint8_t>(robot.y + step.dy);
+  s.arena.at(robot.x, robot.y) = cell::Robot;
+}
+
+// What a lean line tells its turn loop.
+enum class LeanEnd : std::uint8_t {
+  Quiet,       // nobody was destroyed
+  MayDestroy,  // the line acted on the arena: a robot may be gone
+};
+
+// Runs the robot's line as runDecodedRobotLine does for a turn watched only
+// for its outcome, from the line's lean shape: the operands whose reading
+// changes nothing and whose value is not used are not read, and most lines
+// take one test and one jump.
+// `robot`, `lines` and `variables` are a slot's, found by the caller, whose
+// turn loop keeps them at hand; the program is decoded. The slot itself is
+// worked out from the robot's place in the roster where it is needed.
+// Tells whether the line may have destroyed a robot: inline, each line's
+// shape gives its answer as a constant.
+[[gnu::always_inline]] inline LeanEnd runLeanLine(Game& g, GameState& s, Robot& robot, const DecodedLine* lines,
+                                                  std::int16_t* variables) {
+  if (robot.stallTurns > 0) {
+    robot.stallTurns = static_cast<std::int16_t>(robot.stallTurns - 1);
+    robot.line = lines[robot.line].stay;
+    return LeanEnd::Quiet;
+  }
+  const DecodedLine& code = lines[robot.line];
+  std::uint8_t next = code.go;
+  auto slotOf = [&s, &robot] { return static_cast<int>(&robot - s.roster.data()); };
+  auto variable = [variables](std::size_t which) -> std::int16_t& { return variables[which]; };
+  LeanEnd end = LeanEnd::Quiet;
+  // The mask tells the compiler that the jump table needs no bounds test.
+  static_assert(static_cast<int>(LeanOp::GosubValue) < 32);
+  switch (static_cast<LeanOp>(static_cast<unsigned>(code.op) & 31u)) {
+    case LeanOp::Whole:
+      runWholeLine(g, s, slotOf());
+      return LeanEnd::MayDestroy;
+    case LeanOp::Next:
+      break;
+    case LeanOp::Gosub:
+      if (robot.returnDepth < ReturnStackSize) robot.returnDepth = static_cast<std::uint8_t>(robot.returnDepth + 1);
+      robot.returnStack[robot.returnDepth] = robot.line;
+      break;
+    case LeanOp::Return: {
+      std::uint8_t line = robot.line;
+      returnFromSubroutine(robot, line);
+      next = advancedLine(line, code.arg);
+      break;
+    }
+    case LeanOp::Turn:
+      robot.aim = static_cast<std::uint8_t>((robot.aim + code.constant) & 7);
+      drawRobot(g, robot, slotOf(), PutMode::Copy);
+      break;
+    case LeanOp::TurnBy:
+      turnRobot(
+          g, robot, slotOf(),
+          static_cast<std::int8_t>(static_cast<std::uint8_t>(readOperand(s, code.value2, robot, variables) & 0xFF)));
+      break;
+    case LeanOp::Move:
+      moveAhead(g, s, robot, slotOf());
+      end = LeanEnd::MayDestroy;
+      break;
+    case LeanOp::Opening:
+      runOpeningCommand(g, slotOf(), code.command);
+      end = LeanEnd::MayDestroy;
+      break;
+    case LeanOp::IfAround: {
+      const std::uint8_t seen = s.arena.neighbour(robot.x, robot.y, (robot.aim + code.arg) & 7);
+      if (!inRange(code, seen)) next = code.jumpAfter;
+      break;
+    }
+    case LeanOp::IfVariable:
+      if (!inRange(code, variable(code.arg))) next = code.jumpAfter;
+      break;
+    case LeanOp::IfValue:
+      if (!inRange(code, readOperand(s, code.value2, robot, variables))) next = code.jumpAfter;
+      break;
+    case LeanOp::Assign:
+      variable(code.arg) = readOperand(s, code.value3, robot, variables);
+      break;
+    case LeanOp::AddConstant:
+      variable(code.arg) = wrap16(variable(code.arg) + code.constant);
+      break;
+    case LeanOp::AddValue: {
+      const std::int16_t value3 = readOperand(s, code.value3, robot, variables);
+      variable(code.arg) = wrap16(variable(code.arg) + value3);
+      break;
+    }
+    case LeanOp::SubtractValue: {
+      const std::int16_t value3 = readOperand(s, code.value3, robot, variables);
+      variable(code.arg) = wrap16(variable(code.arg) - value3);
+      break;
+    }
+    case LeanOp::Scan: {
+      const std::int16_t value2 = readOperand(s, code.value2, robot, variables);
+      const std::int16_t value3 = readOperand(s, code.value3, robot, variables);
+      scanInto(s, variable(code.arg), value2, value3);
+      break;
+    }
+    case LeanOp::IfCount: {
+      const auto count = s.arena.countAround(robot.x, robot.y, static_cast<std::uint8_t>(code.value2.value));
+      if (!inRange(code, static_cast<std::int16_t>(count))) next = code.jumpAfter;
+      break;
+    }
+    case LeanOp::AssignCount:
+      variable(code.arg) = static_cast<std::int16_t>(
+          s.arena.countAround(robot.x, robot.y, static_cast<std::uint8_t>(code.value3.value)));
+      break;
+    case LeanOp::Spill:
+      spillCream(g, slotOf());
+      break;
+    case LeanOp::Value: {
+      const int slot = slotOf();
+      const std::int16_t value2 = readOperand(s, code.value2, robot, variables);
+      const std::size_t at = robot.line <= ProgramLines ? robot.line : PastProgram;
+      runValueCommand(g, slot, code.command, value2, s.decoded[static_cast<std::size_t>(slot)].tokens[at].text[2],
+                      code.sendTo);
+      break;
+    }
+    case LeanOp::GotoValue: {
+      std::uint8_t line = robot.line;
+      jumpTo(line, readOperand(s, code.value2, robot, variables));
+      next = advancedLine(line, code.arg);
+      break;
+    }
+    case LeanOp::GosubValue: {
+      std::uint8_t line = robot.line;
+      callSubroutine(robot, line, readOperand(s, code.value2, robot, variables));
+      next = advancedLine(line, code.arg);
+      break;
+    }
+    default:
+      __builtin_unreachable();
+  }
+  robot.line = next;
+  return end;
+}
+
+template <bool Decoded = false>
+[[gnu::always_inline]] inline void runLeanRobotLine(Game& g, GameState& s, int slot) {
+  const auto index = static_cast<std::size_t>(slot);
+  DecodedSlot& decoded = s.decoded[index];
+  if constexpr (!Decoded) {
+    if (!decoded.ready) [[unlikely]]
+      decodeProgram(s, slot);
+  }
+  runLeanLine(g, s, s.roster[index], decoded.lines.data(), s.variables[index].data());
 }
 
 }  // namespace kelvors

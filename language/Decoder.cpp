@@ -90,6 +90,173 @@ ScanEnd repeatScan(const Lines& lines, int start) {
   }
 }
 
+// Reading these changes the machine: they are read wherever the full line
+// reads them, even when nothing uses the value.
+bool changesOnReading(const DecodedOperand& operand) {
+  return operand.kind == OperandKind::Random || operand.kind == OperandKind::GetBuffer ||
+         operand.kind == OperandKind::GetKey;
+}
+
+// The relation with a constant right side as one range of 16-bit values.
+void decodeRange(DecodedLine& line, std::int16_t right) {
+  constexpr int Lowest = -32768;
+  constexpr int Highest = 32767;
+  int low = 0;
+  int high = 0;
+  line.flip = false;
+  switch (line.relation) {
+    case Relation::Equal:
+    case Relation::NotEqual:
+      low = high = right;
+      line.flip = line.relation == Relation::NotEqual;
+      break;
+    case Relation::Less:
+      low = Lowest;
+      high = right - 1;
+      break;
+    case Relation::Greater:
+      low = right + 1;
+      high = Highest;
+      break;
+    case Relation::Always:
+      low = Lowest;
+      high = Highest;
+      break;
+  }
+  if (high < low) {
+    // Never in range: the whole range, turned round.
+    low = Lowest;
+    high = Highest;
+    line.flip = true;
+  }
+  line.low = static_cast<std::uint16_t>(low);
+  line.span = static_cast<std::uint16_t>(high - low);
+}
+
+// The last line that runs, as a line's byte keeps it: a memory below one
+// runs no line past the first, as 0 does.
+std::uint8_t lastInByte(int last) { return static_cast<std::uint8_t>(std::clamp(last, 0, ProgramLines)); }
+
+// The lean shape of a line, once its advance and block scans are
+// known; a line of no common shape keeps LeanOp::Whole.
+void decodeLean(DecodedLine& line, int last) {
+  line.op = LeanOp::Whole;
+  line.go = line.after;
+  const Command command = line.command;
+  if (command == Command::If || command == Command::Until) {
+    // Token 2 is read once either way; token 4 must be a constant.
+    if (line.value4.kind != OperandKind::Constant) return;
+    decodeRange(line, line.value4.value);
+    if (line.value2.kind == OperandKind::Neighbour) {
+      line.op = LeanOp::IfAround;
+      line.arg = static_cast<std::uint8_t>(line.value2.value);
+    } else if (line.value2.kind == OperandKind::Variable) {
+      line.op = LeanOp::IfVariable;
+      line.arg = static_cast<std::uint8_t>(line.value2.value);
+    } else if (line.value2.kind == OperandKind::Count) {
+      line.op = LeanOp::IfCount;
+    } else {
+      line.op = LeanOp::IfValue;
+    }
+    return;
+  }
+  // Token 4 is read before token 3, so it may not change anything that
+  // token 3's reading sees.
+  if (changesOnReading(line.value4)) return;
+  if (line.effect != Effect::None) {
+    const bool inert = command == Command::None || command == Command::Endif || command == Command::Repeat ||
+                       command == Command::Add || command == Command::Subtract || command == Command::Scan;
+    if (!inert || (changesOnReading(line.value2) && line.effect != Effect::Scan)) return;
+    line.arg = line.target;
+    switch (line.effect) {
+      case Effect::Assign:
+        line.op = line.value3.kind == OperandKind::Count ? LeanOp::AssignCount : LeanOp::Assign;
+        break;
+      case Effect::Add:
+      case Effect::Subtract:
+        if (line.value3.kind == OperandKind::Constant) {
+          line.op = LeanOp::AddConstant;
+          line.constant = line.effect == Effect::Add ? line.value3.value : wrap16(-line.value3.value);
+        } else {
+          line.op = line.effect == Effect::Add ? LeanOp::AddValue : LeanOp::SubtractValue;
+        }
+        break;
+      case Effect::Scan:
+        line.op = LeanOp::Scan;
+        break;
+      case Effect::None:
+        break;
+    }
+    return;
+  }
+  if (changesOnReading(line.value3)) return;
+  const bool constant2 = line.value2.kind == OperandKind::Constant;
+  if (command == Command::Turn) {
+    const auto amount = static_cast<std::int8_t>(static_cast<std::uint8_t>(line.value2.value & 0xFF));
+    // From -8 on, the aim plus the amount and 8 is never negative, and the
+    // turn is the amount's eighths clockwise, as a mask finds them.
+    if (constant2 && amount >= -8) {
+      line.op = LeanOp::Turn;
+      line.constant = static_cast<std::int16_t>((amount + 8) & 7);
+    } else {
+      line.op = LeanOp::TurnBy;
+    }
+    return;
+  }
+  // Token 2 is read once in these, whatever it is.
+  if (command == Command::Send || command == Command::Print || command == Command::Wait || command == Command::SetAim) {
+    line.op = LeanOp::Value;
+    return;
+  }
+  if ((command == Command::Goto || command == Command::Gosub) && !constant2) {
+    line.op = command == Command::Goto ? LeanOp::GotoValue : LeanOp::GosubValue;
+    line.arg = lastInByte(last);
+    return;
+  }
+  if (changesOnReading(line.value2)) return;
+  const std::int16_t target = line.value2.value;
+  const bool inProgram = target >= 1 && target <= ProgramLines;
+  switch (command) {
+    case Command::None:
+    case Command::Endif:
+    case Command::Repeat:
+      line.op = LeanOp::Next;
+      break;
+    case Command::Done:
+      line.op = LeanOp::Next;
+      line.go = advancedLine(0, last);
+      break;
+    case Command::Goto:
+      if (!constant2) return;
+      line.op = LeanOp::Next;
+      if (inProgram) line.go = advancedLine(static_cast<std::uint8_t>(target - 1), last);
+      break;
+    case Command::Gosub:
+      if (!constant2) return;
+      line.op = inProgram ? LeanOp::Gosub : LeanOp::Next;
+      if (inProgram) line.go = advancedLine(static_cast<std::uint8_t>(target - 1), last);
+      break;
+    case Command::Return:
+      line.op = LeanOp::Return;
+      line.arg = lastInByte(last);
+      break;
+    case Command::Move:
+      line.op = LeanOp::Move;
+      break;
+    case Command::Spill:
+      line.op = LeanOp::Spill;
+      break;
+    case Command::Beep:
+    case Command::Clear:
+    case Command::Backup:
+    case Command::Fire:
+      line.op = LeanOp::Opening;
+      break;
+    default:
+      break;
+  }
+}
+
 bool sameTokens(const TokenSet& a, const TokenSet& b) {
   for (std::size_t i = 0; i < a.text.size(); ++i) {
     if (!(a.text[i] == b.text[i])) return false;
@@ -144,10 +311,19 @@ void decodeProgram(GameState& state, int slot) {
     // A stalled robot's line is taken back one and advanced: it stays,
     // unless it stood past the lines that run.
     line.stay = advancedLine(static_cast<std::uint8_t>(number - 1), last);
-    if (line.command != Command::If && line.command != Command::Until) continue;
-    const ScanEnd end = line.command == Command::If ? endifScan(lines, n, last) : repeatScan(lines, n);
-    line.jumpTokens = end.tokens;
-    line.jumpAfter = advancedLine(end.line, last);
+    if (line.command == Command::If || line.command == Command::Until) {
+      const ScanEnd end = line.command == Command::If ? endifScan(lines, n, last) : repeatScan(lines, n);
+      line.jumpTokens = end.tokens;
+      line.jumpAfter = advancedLine(end.line, last);
+    }
+    // The numbers past the program all stand for the one empty line, which
+    // only advances.
+    if (n > PastProgram) {
+      line.op = LeanOp::Next;
+      line.go = line.after;
+    } else {
+      decodeLean(line, last);
+    }
   }
   source.valid = true;
   source.program = robot.program;

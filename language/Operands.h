@@ -32,52 +32,52 @@ std::optional<int> variableIndex(std::string_view token);
 // What `token` (in capitals) stands for, found once before the battle.
 DecodedOperand decodeOperand(std::string_view token);
 
-// The value of a decoded operand for the robot in `slot` at this moment,
-// with the side effects operandValue has. A sensor reads the arena's cells
-// itself; only the operands that need the surroundings look at them.
-inline std::int16_t readOperand(GameState& s, const DecodedOperand& operand, int slot) {
-  const auto index = static_cast<std::size_t>(slot);
+// The value of a decoded operand for `r`, whose variables are `variables`,
+// at this moment, with the side effects operandValue has. A sensor reads
+// the arena's cells itself; only the operands that need the surroundings
+// look at them.
+inline std::int16_t readOperand(GameState& s, const DecodedOperand& operand, Robot& r, std::int16_t* variables) {
   switch (operand.kind) {
     case OperandKind::Constant:
       return operand.value;
     case OperandKind::Variable:
-      return s.variables[index][static_cast<std::size_t>(operand.value)];
-    case OperandKind::Neighbour: {
-      const Robot& r = s.roster[index];
+      return variables[static_cast<std::size_t>(operand.value)];
+    case OperandKind::Neighbour:
       return s.arena.neighbour(r.x, r.y, (r.aim + operand.value) & 7);
-    }
-    case OperandKind::Count: {
-      const Robot& r = s.roster[index];
+    case OperandKind::Count:
       return static_cast<std::int16_t>(s.arena.countAround(r.x, r.y, static_cast<std::uint8_t>(operand.value)));
-    }
     case OperandKind::Random:
       return static_cast<std::int16_t>(s.rng.random(8));
     case OperandKind::GetAim:
-      return s.roster[index].aim;
+      return r.aim;
     case OperandKind::CreamSupply:
-      return s.roster[index].creamSupply;
+      return r.creamSupply;
     case OperandKind::RocketSupply:
-      return s.roster[index].rocketSupply;
+      return r.rocketSupply;
     case OperandKind::Alive:
       return s.arena.aliveCount;
     case OperandKind::GetX:
-      return s.roster[index].x;
+      return r.x;
     case OperandKind::GetY:
-      return s.roster[index].y;
+      return r.y;
     case OperandKind::GetBuffer: {
-      std::int16_t& buffer = s.variables[index][0];
-      const std::int16_t value = buffer;
-      buffer = 0;
+      const std::int16_t value = variables[0];
+      variables[0] = 0;
       return value;
     }
     case OperandKind::GetKey: {
-      Robot& r = s.roster[index];
       const std::int16_t value = r.lastKey;
       r.lastKey = 0;
       return value;
     }
   }
   return 0;
+}
+
+// The same for the robot in `slot`.
+inline std::int16_t readOperand(GameState& s, const DecodedOperand& operand, int slot) {
+  const auto index = static_cast<std::size_t>(slot);
+  return readOperand(s, operand, s.roster[index], s.variables[index].data());
 }
 
 }  // namespace kelvors

@@ -26,7 +26,10 @@ ArenaResult runArena(const std::vector<Robot>& robots, const ArenaOptions& optio
   runOnWorkers(
       static_cast<std::size_t>(battles), options.jobs,
       [&](Workbench& bench, std::size_t battle) {
-        outcomes[battle] = runBattle(*bench.state, *bench.machine, robots, options, static_cast<int>(battle) + 1);
+        // A bench fights only this run's robots.
+        outcomes[battle] =
+            runBattle(*bench.state, *bench.machine, robots, options, static_cast<int>(battle) + 1, bench.fought);
+        bench.fought = true;
       },
       [&](std::size_t battle) {
         const BattleOutcome outcome = std::move(*outcomes[battle]);
@@ -42,7 +45,8 @@ ArenaResult runArena(const std::vector<Robot>& robots, const ArenaOptions& optio
           turnsSum[slot] += o.turns;
         }
         if (counted) counted(static_cast<int>(battle) + 1);
-      });
+      },
+      BattlesPerThread);
 
   for (std::size_t slot = 0; slot < robots.size(); ++slot) {
     RobotTotals& t = result.robots[slot];

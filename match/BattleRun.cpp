@@ -15,24 +15,26 @@ std::uint32_t battleSeed(std::uint32_t seed, int battle) {
 }
 
 BattleOutcome runBattle(GameState& state, HeadlessMachine& machine, const std::vector<Robot>& robots,
-                        const ArenaOptions& options, int battle) {
-  return runSeededBattle(state, machine, robots, options, battle, battleSeed(options.seed, battle));
+                        const ArenaOptions& options, int battle, bool sameRobots) {
+  return runSeededBattle(state, machine, robots, options, battle, battleSeed(options.seed, battle), sameRobots);
 }
 
 BattleOutcome runSeededBattle(GameState& state, HeadlessMachine& machine, const std::vector<Robot>& robots,
-                              const ArenaOptions& options, int battle, std::uint32_t rngSeed) {
+                              const ArenaOptions& options, int battle, std::uint32_t rngSeed, bool sameRobots) {
   BattleOutcome outcome;
   outcome.robots.resize(robots.size());
 
   // Every battle starts as the first battle after the robots were loaded.
+  static const Robot none;
   for (int slot = 0; slot < RosterSize; ++slot) {
     Robot& r = state.roster[static_cast<std::size_t>(slot)];
-    if (static_cast<std::size_t>(slot) < robots.size()) {
-      r = robots[static_cast<std::size_t>(slot)];
-      r.inUse = 1;
+    const Robot& from = static_cast<std::size_t>(slot) < robots.size() ? robots[static_cast<std::size_t>(slot)] : none;
+    if (sameRobots) {
+      copyAllButTexts(r, from);
     } else {
-      r = Robot{};
+      r = from;
     }
+    if (&from != &none) r.inUse = 1;
   }
   state.settings.maxBarriers = static_cast<std::uint8_t>(options.barriers);
   state.settings.traceOn = false;
@@ -46,7 +48,7 @@ BattleOutcome runSeededBattle(GameState& state, HeadlessMachine& machine, const 
   machine.console.setOutputSink([&log](std::string_view text) { log.printed(text); });
   state.hits = options.log ? &log : nullptr;
 
-  beginTurns(state);
+  beginTurns(state, sameRobots);
   statusPass(game);
   log.noteDeaths();
 

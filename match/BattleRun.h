@@ -48,10 +48,13 @@ std::uint32_t battleSeed(std::uint32_t seed, int battle);
 // loaded: parts, program, name). Runs on `machine` and `state`, which are
 // reset first.
 BattleOutcome runBattle(GameState& state, HeadlessMachine& machine, const std::vector<Robot>& robots,
-                        const ArenaOptions& options, int battle);
+                        const ArenaOptions& options, int battle, bool sameRobots = false);
 // The same with the random generator seeded with `rngSeed`, for callers
 // that number their battles otherwise (options.seed is not used).
+// `sameRobots` promises that the last battle on `state` was fought by these
+// very robots, unchanged: their texts are not copied again and their
+// programs not decoded again.
 BattleOutcome runSeededBattle(GameState& state, HeadlessMachine& machine, const std::vector<Robot>& robots,
-                              const ArenaOptions& options, int battle, std::uint32_t rngSeed);
+                              const ArenaOptions& options, int battle, std::uint32_t rngSeed, bool sameRobots = false);
 
 }  // namespace kelvors::match

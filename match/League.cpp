@@ -174,8 +174,10 @@ LeagueResult runLeague(const std::vector<LeagueEntrant>& entrants, const LeagueO
             fighters = {entrants[static_cast<std::size_t>(order == 0 ? a : b)].robot,
                         entrants[static_cast<std::size_t>(order == 0 ? b : a)].robot};
             for (int battle = 1 + order; battle <= perPair; battle += 2) {
-              const BattleOutcome outcome = runSeededBattle(state, machine, fighters, arena, battle,
-                                                            leagueSeed(options.seed, 1, seedIndex, battle));
+              // After the first of an order, the same two robots fight again.
+              const BattleOutcome outcome =
+                  runSeededBattle(state, machine, fighters, arena, battle,
+                                  leagueSeed(options.seed, 1, seedIndex, battle), battle > 1 + order);
               const bool firstWon = outcome.robots[order == 0 ? 0 : 1].won;
               const bool secondWon = outcome.robots[order == 0 ? 1 : 0].won;
               if (firstWon) {
@@ -205,7 +207,9 @@ LeagueResult runLeague(const std::vector<LeagueEntrant>& entrants, const LeagueO
       },
       [&](std::size_t) {
         if (counted) counted(done.load(std::memory_order_relaxed));
-      });
+      },
+      // A pair's battles are one item.
+      BattlesPerThread / static_cast<std::size_t>(std::max(perPair, 1)));
   if (counted) counted(done.load());
 
   LeagueResult result;

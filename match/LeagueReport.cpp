@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "platform/CodePage437.h"
 #include "platform/Fonts.h"
@@ -71,9 +72,9 @@ struct Cell {
   std::int64_t draws = 0;
   std::int64_t battles() const { return wins + losses + draws; }
   double rate() const {
-    return battles() == 0 ? 0.5
-                          : (static_cast<double>(wins) + 0.5 * static_cast<double>(draws)) /
-                                static_cast<double>(battles());
+    return battles() == 0
+               ? 0.5
+               : (static_cast<double>(wins) + 0.5 * static_cast<double>(draws)) / static_cast<double>(battles());
   }
 };
 
@@ -135,14 +136,94 @@ void ratingChart(std::string& out, const LeagueResult& result) {
   out += "</svg>\n";
 }
 
-void heatMap(std::string& out, const LeagueResult& result) {
+// The rank of each robot, by its index.
+std::vector<std::size_t> places(const LeagueResult& result) {
+  std::vector<std::size_t> place(result.ranking.size());
+  for (std::size_t rank = 0; rank < result.ranking.size(); ++rank)
+    place[static_cast<std::size_t>(result.ranking[rank])] = rank;
+  return place;
+}
+
+// A square of the map: the row robot's score against the column's.
+void square(std::string& out, const LeagueRobot& a, const LeagueRobot& b, const Cell& c, const std::string& px,
+            const std::string& py, const std::string& size) {
+  out += "<rect x=\"" + px + "\" y=\"" + py + "\" width=\"" + size + "\" height=\"" + size + "\" fill=\"" +
+         (c.battles() == 0 ? std::string("#bbbbbb") : rateColour(c.rate())) + "\"><title>";
+  appendHtml(out, a.label);
+  out += " against ";
+  appendHtml(out, b.label);
+  out += ": " + std::to_string(c.wins) + " won, " + std::to_string(c.losses) + " lost, " + std::to_string(c.draws) +
+         " drawn</title></rect>";
+}
+
+// Past this many robots the map of every pair would grow to megabytes of
+// squares nobody can tell apart: it shows the top of the table, and each
+// robot's scores against its neighbours in the ranking come in a strip.
+constexpr std::size_t HeatMapRobots = 200;
+constexpr std::size_t Neighbours = 5;  // on each side
+
+void neighbourStrip(std::string& out, const LeagueResult& result) {
   const std::size_t n = result.ranking.size();
-  std::vector<Cell> cells(n * n);
-  std::vector<std::size_t> place(n);
-  for (std::size_t rank = 0; rank < n; ++rank) place[static_cast<std::size_t>(result.ranking[rank])] = rank;
+  const std::vector<std::size_t> place = places(result);
+  // Row r, column k: against the robot ranked r - Neighbours + k (k skips r).
+  const std::size_t columns = 2 * Neighbours;
+  std::vector<Cell> cells(n * columns);
+  auto column = [&](std::size_t row, std::size_t other) -> std::optional<std::size_t> {
+    if (other + Neighbours < row || other > row + Neighbours || other == row) return std::nullopt;
+    const std::size_t k = other + Neighbours - row;
+    return k > Neighbours ? k - 1 : k;
+  };
   for (const PairTally& t : result.pairs) {
     const std::size_t a = place[static_cast<std::size_t>(t.first)];
     const std::size_t b = place[static_cast<std::size_t>(t.second)];
+    if (const auto k = column(a, b)) {
+      Cell& c = cells[a * columns + *k];
+      c.wins += t.wins;
+      c.losses += t.losses;
+      c.draws += t.draws;
+    }
+    if (const auto k = column(b, a)) {
+      Cell& c = cells[b * columns + *k];
+      c.wins += t.losses;
+      c.losses += t.wins;
+      c.draws += t.draws;
+    }
+  }
+  const double cell = 12;
+  const double margin = 150;
+  out += "<p class=\"note\">All " + std::to_string(n) + " robots: each row is a robot's score against the " +
+         std::to_string(Neighbours) + " robots ranked just above it (left) and the " + std::to_string(Neighbours) +
+         " just below (right).</p>\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + format("%.0f", margin + cell * columns + 10) +
+         "\" height=\"" + format("%.0f", cell * static_cast<double>(n) + 10) +
+         "\" role=\"img\" aria-label=\"Win rates against the neighbours in the ranking\">\n";
+  const std::string size = format("%.0f", cell);
+  for (std::size_t row = 0; row < n; ++row) {
+    const LeagueRobot& a = result.robots[static_cast<std::size_t>(result.ranking[row])];
+    const std::string py = format("%.0f", cell * static_cast<double>(row));
+    std::string label = std::to_string(row + 1) + " ";
+    appendHtml(label, a.label.substr(0, 20));
+    out += "<text x=\"" + format("%.0f", margin - 4) + "\" y=\"" + format("%.1f", cell * (row + 0.5)) +
+           "\" class=\"label\">" + label + "</text>";
+    for (std::size_t other = row > Neighbours ? row - Neighbours : 0; other <= row + Neighbours && other < n; ++other) {
+      const auto k = column(row, other);
+      if (!k) continue;
+      const LeagueRobot& b = result.robots[static_cast<std::size_t>(result.ranking[other])];
+      square(out, a, b, cells[row * columns + *k], format("%.0f", margin + cell * static_cast<double>(*k)), py, size);
+    }
+    out += '\n';
+  }
+  out += "</svg>\n";
+}
+
+void heatMap(std::string& out, const LeagueResult& result) {
+  const std::size_t n = std::min(result.ranking.size(), HeatMapRobots);
+  std::vector<Cell> cells(n * n);
+  const std::vector<std::size_t> place = places(result);
+  for (const PairTally& t : result.pairs) {
+    const std::size_t a = place[static_cast<std::size_t>(t.first)];
+    const std::size_t b = place[static_cast<std::size_t>(t.second)];
+    if (a >= n || b >= n) continue;
     Cell& ab = cells[a * n + b];
     Cell& ba = cells[b * n + a];
     ab.wins += t.wins;
@@ -188,13 +269,7 @@ void heatMap(std::string& out, const LeagueResult& result) {
       }
       const Cell& c = cells[row * n + col];
       const LeagueRobot& b = result.robots[static_cast<std::size_t>(result.ranking[col])];
-      out += "<rect x=\"" + px + "\" y=\"" + py + "\" width=\"" + size + "\" height=\"" + size + "\" fill=\"" +
-             (c.battles() == 0 ? std::string("#bbbbbb") : rateColour(c.rate())) + "\"><title>";
-      appendHtml(out, a.label);
-      out += " against ";
-      appendHtml(out, b.label);
-      out += ": " + std::to_string(c.wins) + " won, " + std::to_string(c.losses) + " lost, " + std::to_string(c.draws) +
-             " drawn</title></rect>";
+      square(out, a, b, c, px, py, size);
       if (numbers && c.battles() > 0) {
         out += "<text x=\"" + format("%.1f", margin + cell * (static_cast<double>(col) + 0.5)) + "\" y=\"" +
                format("%.1f", margin + cell * (static_cast<double>(row) + 0.5)) + "\" class=\"rate\">" +
@@ -256,7 +331,12 @@ std::string leagueReportHtml(const LeagueResult& result) {
       "draws, "
       "as a share of their battles), robots in the order of their ratings: a strong robot's row is red. "
       "Point at a square for its battles.</p>\n";
+  if (result.ranking.size() > HeatMapRobots) {
+    out += "<p class=\"note\">The top " + std::to_string(HeatMapRobots) + " of the " +
+           std::to_string(result.ranking.size()) + " robots.</p>\n";
+  }
   heatMap(out, result);
+  if (result.ranking.size() > HeatMapRobots) neighbourStrip(out, result);
 
   out +=
       "<h2 id=\"table\">Table</h2>\n<table>\n<tr><th>Rank</th><th class=\"name\">Robot</th><th>Rating</th><th>95 % "

@@ -17,8 +17,7 @@ void field(std::string& out, std::string_view name, long long value) {
 
 }  // namespace
 
-std::string stateJson(const GameState& s, const Timeline& timeline, int battle) {
-  const StepPosition& p = timeline.stepper().position();
+std::string stateJson(const GameState& s, const StepPosition& p, int battle) {
   std::string out = "{\"battle\":" + std::to_string(battle);
   field(out, "turn", p.turns);
   field(out, "line", static_cast<long long>(p.lines));

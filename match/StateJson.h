@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "battle/Stepper.h"
 #include "core/GameState.h"
-#include "match/Timeline.h"
 
 namespace kelvors::match {
 
-// The battle as it stands, as one line of JSON (the fields of --at).
-std::string stateJson(const GameState& state, const Timeline& timeline, int battle);
+// The battle as it stands at `position`, as one line of JSON (the fields
+// of --at).
+std::string stateJson(const GameState& state, const StepPosition& position, int battle);
 
 }  // namespace kelvors::match

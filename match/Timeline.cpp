@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "battle/Turn.h"
+#include "platform/HostFiles.h"
 
 namespace kelvors::match {
 
@@ -24,13 +23,9 @@ std::optional<LoadedReplay> loadReplayText(std::string_view text, std::string& e
 }
 
 std::optional<LoadedReplay> loadReplayFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
-    return std::nullopt;
-  }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::optional<LoadedReplay> loaded = loadReplayText(text, error);
+  const std::optional<std::string> text = readHostFile(path, ReplayFileLimit, error);
+  if (!text) return std::nullopt;
+  std::optional<LoadedReplay> loaded = loadReplayText(*text, error);
   if (!loaded) error = path + ": " + error;
   return loaded;
 }
@@ -102,9 +97,41 @@ Game& prepared(Game& g, const LoadedReplay& loaded, int battle) {
 
 }  // namespace
 
+ReplayBattle foughtResult(const GameState& s, const LoadedReplay& loaded, int battle) {
+  ReplayBattle result;
+  const ReplayBattle& recorded = loaded.replay.battles[static_cast<std::size_t>(battle - 1)];
+  result.number = battle;
+  result.rng = recorded.rng;
+  if (loaded.replay.fromGame) {
+    result.keys = recorded.keys;
+    for (std::size_t slot = 0; slot < RosterSize; ++slot) {
+      const Robot& r = s.roster[slot];
+      if (r.inUse != 0) result.finals.push_back({static_cast<int>(slot) + 1, r.alive != 0, r.energy, r.x, r.y});
+    }
+    result.end = BattleEnd::Stopped;
+    result.winnerSlot = s.battle.winnerCheck == 2 ? s.battle.winnerSlot + 1 : 0;
+    result.turns = s.battle.turnCounter;
+  } else if (!s.flags.battleRunning) {
+    result.end = BattleEnd::Winner;
+    result.winnerSlot = s.battle.winnerSlot + 1;
+    result.turns = s.battle.turnCounter - 1;
+  } else {
+    result.end = BattleEnd::Draw;
+    result.turns = s.battle.turnCounter;
+  }
+  return result;
+}
+
+StepPosition fightTo(Game& g, const LoadedReplay& loaded, int battle, std::optional<std::uint32_t> turn) {
+  BattleStepper stepper(prepared(g, loaded, battle), battleRules(loaded.replay, battle));
+  while (!stepper.over() && (!turn || stepper.position().turns < *turn)) stepper.step();
+  return stepper.position();
+}
+
 Timeline::Timeline(Game& g, const LoadedReplay& loaded, int battle, std::uint32_t every, ScreenKeeper screen)
-    : stepper_(prepared(g, loaded, battle), battleRules(loaded.replay, battle)), screen_(std::move(screen)) {
-  every = std::max<std::uint32_t>(every, 1);
+    : stepper_(prepared(g, loaded, battle), battleRules(loaded.replay, battle)),
+      screen_(std::move(screen)),
+      every_(std::max<std::uint32_t>(every, 1)) {
   turnEnds_.push_back(0);
   keepCopy();
   std::array<std::int16_t, RosterSize> energy{};
@@ -118,9 +145,10 @@ Timeline::Timeline(Game& g, const LoadedReplay& loaded, int battle, std::uint32_
   look();
   HitCollector collector;
   g.state.hits = &collector;
-  while (std::optional<LineRun> run = stepper_.step()) {
-    history_.push_back(*run);
-    for (const Hit& h : collector.pending) hits_.push_back({position(), h});
+  while (std::optional<LineRun> run = advance()) {
+    for (const Hit& h : collector.pending) {
+      if (hits_.size() < MaxHits) hits_.push_back({position(), h});
+    }
     collector.pending.clear();
     for (std::size_t slot = 0; slot < RosterSize; ++slot) {
       const Robot& r = g.state.roster[slot];
@@ -133,42 +161,61 @@ Timeline::Timeline(Game& g, const LoadedReplay& loaded, int battle, std::uint32_
     look();
     if (run->turnEnded) {
       turnEnds_.push_back(position());
-      if ((turnEnds_.size() - 1) % every == 0) keepCopy();
+      if ((turnEnds_.size() - 1) % every_ == 0) keepCopy();
     }
   }
   // Seeking runs lines again: their hits are known already.
   g.state.hits = nullptr;
+  totalLines_ = position();
+  result_ = foughtResult(g.state, loaded, battle);
+}
 
-  const GameState& s = g.state;
-  result_.number = battle;
-  result_.rng = loaded.replay.battles[static_cast<std::size_t>(battle - 1)].rng;
-  result_.keys = stepper_.rules().keys;
-  if (loaded.replay.fromGame) {
-    for (std::size_t slot = 0; slot < RosterSize; ++slot) {
-      const Robot& r = s.roster[slot];
-      if (r.inUse != 0) result_.finals.push_back({static_cast<int>(slot) + 1, r.alive != 0, r.energy, r.x, r.y});
+std::optional<LineRun> Timeline::advance() {
+  const std::uint32_t turn = stepper_.position().turns + 1;
+  const std::uint64_t before = position();
+  std::optional<LineRun> run = stepper_.step();
+  if (run && position() != before && run->slot >= 0 && run->slot < RosterSize) {
+    const auto slot = static_cast<std::size_t>(run->slot);
+    auto& kept = recent_[slot];
+    std::uint8_t& count = recentCount_[slot];
+    if (count == RecentRuns) {
+      std::move(kept.begin() + 1, kept.end(), kept.begin());
+      --count;
     }
-    result_.end = BattleEnd::Stopped;
-    result_.winnerSlot = s.battle.winnerCheck == 2 ? s.battle.winnerSlot + 1 : 0;
-    result_.turns = s.battle.turnCounter;
-  } else if (!s.flags.battleRunning) {
-    result_.end = BattleEnd::Winner;
-    result_.winnerSlot = s.battle.winnerSlot + 1;
-    result_.turns = s.battle.turnCounter - 1;
-  } else {
-    result_.end = BattleEnd::Draw;
-    result_.turns = s.battle.turnCounter;
+    kept[count++] = {turn, *run};
+    last_ = run;
   }
+  return run;
+}
+
+std::vector<RecentRun> Timeline::recent(int slot) const {
+  if (slot < 0 || slot >= RosterSize) return {};
+  const auto& kept = recent_[static_cast<std::size_t>(slot)];
+  return {kept.begin(), kept.begin() + recentCount_[static_cast<std::size_t>(slot)]};
 }
 
 void Timeline::keepCopy() {
-  Copy copy{stepper_.save(), {}};
+  // Too many: every other copy goes, and from now on copies come half as
+  // often, so the ones left stand evenly every_ turns apart.
+  if (copies_.size() >= MaxCopies) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < copies_.size(); i += 2, ++kept) {
+      if (kept != i) copies_[kept] = std::move(copies_[i]);
+    }
+    copies_.resize(kept);
+    every_ *= 2;
+    if ((turnEnds_.size() - 1) % every_ != 0) return;
+  }
+  Copy copy{stepper_.save(), {}, recent_, recentCount_, last_};
   if (screen_.capture) copy.screen = screen_.capture();
   copies_.push_back(std::move(copy));
 }
 
 void Timeline::restoreCopy(const Copy& copy) {
   stepper_.restore(copy.moment);
+  recent_ = copy.recent;
+  recentCount_ = copy.recentCount;
+  last_ = copy.last;
   if (screen_.restore) screen_.restore(copy.screen);
 }
 
@@ -197,7 +244,8 @@ void Timeline::seekLine(std::uint64_t line) {
                              [](std::uint64_t l, const Copy& c) { return l < c.moment.position.lines; });
   const Copy& nearest = *std::prev(it);
   if (line < position() || nearest.moment.position.lines > position()) restoreCopy(nearest);
-  while (position() < line) stepper_.step();
+  while (position() < line && advance()) {
+  }
 }
 
 void Timeline::seekTurn(std::uint32_t turn) { seekLine(turnEnd(turn)); }

@@ -79,6 +79,20 @@ FileRead readUpTo(int fd, std::size_t limit) {
   return result;
 }
 
+// The name writeAtomic gives a temporary file: "." NAME ".tmp" PID "-" N.
+bool isTemporaryName(std::string_view name) {
+  if (name.size() < 2 || name[0] != '.') return false;
+  const std::size_t tmp = name.rfind(".tmp");
+  if (tmp == std::string_view::npos || tmp < 2) return false;
+  const std::string_view tail = name.substr(tmp + 4);
+  const std::size_t dash = tail.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == tail.size()) return false;
+  auto digits = [](std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+}
+
 FileCalls& systemCalls() {
   static FileCalls calls;
   return calls;
@@ -204,9 +218,22 @@ std::vector<std::string> DirectoryFileSystem::list(std::string_view pattern) con
   return names;
 }
 
-bool writeFileAtomic(const std::filesystem::path& path, std::string_view content) {
-  DirectoryFileSystem folder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
-  return folder.writeAtomic(path.filename().string(), content);
+std::vector<std::string> DirectoryFileSystem::removeStaleTemporaries(std::chrono::seconds age) const {
+  std::vector<std::string> removed;
+  const auto now = std::chrono::system_clock::now();
+  std::error_code ec;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!isTemporaryName(name)) continue;
+    struct stat st {};
+    // Only a plain file: never a link (nor what it leads to), a folder.
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const auto modified = std::chrono::system_clock::from_time_t(st.st_mtime);
+    if (now - modified < age) continue;
+    if (::unlink(it->path().c_str()) == 0) removed.push_back(name);
+  }
+  std::sort(removed.begin(), removed.end());
+  return removed;
 }
 
 }  // namespace kelvors

@@ -3,6 +3,7 @@
 // finds the file whatever case it has on disk.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -60,14 +61,16 @@ class DirectoryFileSystem final : public FileSystem {
   // Every entry of the folder whose name matches, sorted by name.
   std::vector<std::string> list(std::string_view pattern) const override;
 
+  // Removes what a save cut short left behind (a program killed while it
+  // wrote): files named as writeAtomic names its temporary files, older
+  // than `age`, so that a save under way in another game is left alone.
+  // Nothing else is touched. Gives the names removed.
+  std::vector<std::string> removeStaleTemporaries(std::chrono::seconds age = std::chrono::seconds(60)) const;
+
  private:
   std::filesystem::path folder_;
   FileCalls* calls_;
   std::uint32_t tempCounter_ = 0;
 };
-
-// The same safe write for a file named by a path of the host, such as a
-// tool's command line or a setting gives it.
-bool writeFileAtomic(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace kelvors

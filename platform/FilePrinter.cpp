@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,40 +9,11 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/PipeSignal.h"
+
 namespace kelvors {
 
 namespace {
-
-// A named pipe whose reader went away answers a write with SIGPIPE, which
-// would end the program. The signal is held back for the write and taken
-// off again if the write raised it, so the write fails with EPIPE instead.
-class PipeSignalHeld {
- public:
-  PipeSignalHeld() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigemptyset(&pending);
-    wasPending_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-    sigprocmask(SIG_BLOCK, &pipe_, &old_);
-  }
-  ~PipeSignalHeld() {
-    sigset_t pending;
-    sigemptyset(&pending);
-    if (!wasPending_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
-      const timespec now{0, 0};
-      sigtimedwait(&pipe_, nullptr, &now);
-    }
-    sigprocmask(SIG_SETMASK, &old_, nullptr);
-  }
-  PipeSignalHeld(const PipeSignalHeld&) = delete;
-  PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
-
- private:
-  sigset_t pipe_;
-  sigset_t old_;
-  bool wasPending_ = false;
-};
 
 // A printer's port, a spooler's pipe or a plain file; never a folder, a
 // socket or anything else that merely opened.

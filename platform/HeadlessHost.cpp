@@ -56,6 +56,8 @@ HeadlessHost::HeadlessHost(const HostOptions& options, std::optional<KeyScript> 
       dumpFolder_(options.dumpFolder.value_or(options.workFolder)),
       seed_(options.seed.value_or(seedFromClock())),
       recorder_(openSoundRecording(options)) {
+  // A save the last game could not finish leaves its temporary file.
+  files_.removeStaleTemporaries();
   if (recorder_) console_.setBell([this] { recorder_->bell(nowUs()); });
   switchOffBreakKey();
   holdTermination();

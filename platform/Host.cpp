@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/HostFiles.h"
 #include "platform/InstallFolders.h"
 
 namespace kelvors {
@@ -30,14 +31,10 @@ std::optional<std::string> environment(const char* name) {
 // A game started from the desktop menu works in the player's own robot
 // folder, made on the first start, where the sample robots are offered.
 std::filesystem::path desktopFolder() {
+  std::string error;
   const std::optional<std::filesystem::path> folder =
-      userRobotFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-  if (!folder) setupFailure("KELVORS_DESKTOP needs HOME to be an absolute path");
-  std::error_code ec;
-  std::filesystem::create_directories(*folder, ec);
-  if (ec || !std::filesystem::is_directory(*folder, ec)) {
-    setupFailure("cannot make the robot folder " + folder->string());
-  }
+      makeUserRobotFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), error);
+  if (!folder) setupFailure(error);
   if (const auto data = installedDataFolder()) offerSampleRobots(*data / "robots", *folder);
   return *folder;
 }
@@ -65,7 +62,12 @@ HostOptions hostOptionsFromEnvironment() {
   if (const auto dump = environment("KELVORS_DUMP")) options.dumpFolder = *dump;
   if (const auto keys = environment("KELVORS_KEYS")) options.keysFile = *keys;
   if (const auto wav = environment("KELVORS_SOUND_WAV")) options.soundFile = *wav;
-  if (const auto record = environment("KELVORS_RECORD")) options.recordFile = *record;
+  if (const auto record = environment("KELVORS_RECORD")) {
+    // Looked at before the game starts: a battle fought for a record that
+    // cannot be kept would be lost.
+    if (const std::optional<std::string> problem = outputProblem(*record)) setupFailure("KELVORS_RECORD: " + *problem);
+    options.recordFile = *record;
+  }
   if (const auto desktop = environment("KELVORS_DESKTOP")) {
     if (*desktop != "1") setupFailure("KELVORS_DESKTOP must be 1 or unset, not \"" + *desktop + "\"");
     options.workFolder = desktopFolder();
@@ -100,11 +102,10 @@ std::optional<KeyScript> loadKeyScript(const HostOptions& options) {
   std::string text;
   std::string source = "key script";
   if (options.keysFile) {
-    std::ifstream in(*options.keysFile, std::ios::binary);
-    if (!in) setupFailure("cannot read the key script " + options.keysFile->string());
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
+    std::string error;
+    std::optional<std::string> read = readHostFile(*options.keysFile, KeyScriptLimit, error);
+    if (!read) setupFailure("cannot read the key script " + error);
+    text = std::move(*read);
     source = options.keysFile->string();
   } else if (!options.keyLines.empty()) {
     for (const std::string& line : options.keyLines) text += line + '\n';

@@ -56,6 +56,27 @@ std::optional<fs::path> userRobotFolder(const char* xdgDataHome, const char* hom
   return std::nullopt;
 }
 
+std::optional<fs::path> makeUserRobotFolder(const char* xdgDataHome, const char* home, std::string& error) {
+  const std::optional<fs::path> folder = userRobotFolder(xdgDataHome, home);
+  if (!folder) {
+    error = "KELVORS_DESKTOP needs HOME to be an absolute path";
+    return std::nullopt;
+  }
+  const bool fromXdg = xdgDataHome != nullptr && fs::path(xdgDataHome).is_absolute();
+  const fs::path base = fromXdg ? fs::path(xdgDataHome) : fs::path(home);
+  std::error_code ec;
+  if (!fs::is_directory(base, ec)) {
+    error = std::string(fromXdg ? "XDG_DATA_HOME" : "HOME") + " names no folder: " + base.string();
+    return std::nullopt;
+  }
+  fs::create_directories(*folder, ec);
+  if (ec || !fs::is_directory(*folder, ec)) {
+    error = "cannot make the robot folder " + folder->string();
+    return std::nullopt;
+  }
+  return folder;
+}
+
 std::vector<std::string> offerSampleRobots(const fs::path& samples, const fs::path& folder) {
   std::vector<std::string> copied;
   std::error_code ec;

@@ -34,6 +34,12 @@ std::optional<std::filesystem::path> dataFolderBeside(const std::filesystem::pat
 // not an absolute path either. The folder is not made here.
 std::optional<std::filesystem::path> userRobotFolder(const char* xdgDataHome, const char* home);
 
+// Makes the player's robot folder when it is missing, below the folder the
+// variable names ($XDG_DATA_HOME, or $HOME), which must already be there: a
+// home that does not exist is a mistake of the set-up, never made here. On
+// failure gives nothing and the message.
+std::optional<std::filesystem::path> makeUserRobotFolder(const char* xdgDataHome, const char* home, std::string& error);
+
 // Copies every robot file (*.KEL) of `samples` that `folder` does not have,
 // whatever the case of either name; never replaces a file. Gives the names
 // of the files copied.

@@ -8,6 +8,7 @@
 #include "platform/Fonts.h"
 #include "platform/Keyboard.h"
 #include "platform/TextLines.h"
+#include "platform/TextQuote.h"
 
 namespace kelvors {
 
@@ -75,7 +76,7 @@ std::string_view trim(std::string_view s) {
 }
 
 std::string lineError(int line, std::string_view what, std::string_view text) {
-  return "key script line " + std::to_string(line) + ": " + std::string(what) + ": \"" + std::string(text) + "\"";
+  return "key script line " + std::to_string(line) + ": " + std::string(what) + ": " + quoteStart(text);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 //   snap <name>                                        write the screen as <name>.png (.txt, .attr)
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,6 +21,10 @@
 #include "platform/KeyBuffer.h"
 
 namespace kelvors {
+
+// The largest key script read: tens of thousands of times the longest
+// script a test or the monkey plays.
+inline constexpr std::size_t KeyScriptLimit = 16u * 1024 * 1024;
 
 struct ScriptItem {
   enum class Kind : std::uint8_t { Key, Wait, Snap };

@@ -16,14 +16,15 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/fuzz"
-targets=(robot_file robot_source key_script image_set picture_source language)
+targets=(robot_file robot_source key_script image_set picture_source language replay_file checker)
 cores=$(nproc 2>/dev/null || echo 2)
 
 # Longest input worth trying: a picture file is 30,044 bytes.
 max_len() {
   case "$1" in
     image_set) echo 32768 ;;
-    language | picture_source) echo 8192 ;;
+    language | picture_source | checker) echo 8192 ;;
+    replay_file) echo 16384 ;;
     *) echo 4096 ;;
   esac
 }

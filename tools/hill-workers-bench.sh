@@ -94,6 +94,11 @@ echo "$(nproc) cores; $robots robots, $battles battles a pair"
 bench one 1 200
 bench two 2 200
 bench four 4 200
+bench eight 8 200
+bench eight_big_batches 8 1000
 # A claim's cost: the same battles one a batch and 200 a batch.
 bench single_battles 1 1 1
 bench big_batches 1 200 1
+# How many claims a second the hill and PostgreSQL serve: one battle a
+# batch, more and more workers, until claims no longer come faster.
+for n in 2 4 8; do bench "claims_$n" "$n" 1 1; done

@@ -411,16 +411,15 @@ class Viewer {
     y += RowHeight + 2;
     text(384, y, 9, "Last lines run (turn:line):");
     y += RowHeight;
-    const auto& history = t.history();
+    const std::vector<RecentRun> runs = t.recent(selected_);
     int count = 0;
-    for (std::uint64_t i = t.position(); i > 0 && count < 6 && y < 322; --i) {
-      const LineRun& run = history[static_cast<std::size_t>(i - 1)];
-      if (run.slot != selected_) continue;
+    for (auto it = runs.rbegin(); it != runs.rend() && count < 6 && y < 322; ++it) {
+      const LineRun& run = it->run;
       const std::string lineText =
           run.stalled ? std::string("(stalled)")
                       : robot.program[static_cast<std::size_t>(std::clamp(run.line, 0, ProgramLines))].substr(0, 22);
-      const auto turn = static_cast<unsigned>(t.turnOfLine(i - 1));
-      text(384, y, count == 0 ? 15 : 7, format("%4u:%3d %s", turn, run.line, lineText.substr(0, 18).c_str()));
+      text(384, y, count == 0 ? 15 : 7,
+           format("%4u:%3d %s", static_cast<unsigned>(it->turn), run.line, lineText.substr(0, 18).c_str()));
       y += RowHeight;
       ++count;
     }
@@ -434,11 +433,9 @@ class Viewer {
   std::vector<int> recentLines(int slot, int count) const {
     const Timeline& t = *timeline_;
     std::vector<int> lines;
-    for (std::uint64_t i = t.position(); i > 0 && static_cast<int>(lines.size()) < count; --i) {
-      const LineRun& run = t.history()[static_cast<std::size_t>(i - 1)];
-      if (run.slot == slot) lines.push_back(run.line);
-    }
-    std::reverse(lines.begin(), lines.end());
+    const std::vector<RecentRun> runs = t.recent(slot);
+    const std::size_t from = runs.size() > static_cast<std::size_t>(count) ? runs.size() - count : 0;
+    for (std::size_t i = from; i < runs.size(); ++i) lines.push_back(runs[i].run.line);
     return lines;
   }
 

@@ -137,6 +137,8 @@ SdlHost::SdlHost(const HostOptions& options, std::optional<KeyScript> script)
       seed_(options.seed.value_or(seedFromClock())),
       startMs_(monotonicMs()),
       pacing_(*this, pixels_, graphics_, console_, options.videoBytesPerSecond) {
+  // A save the last game could not finish leaves its temporary file.
+  files_.removeStaleTemporaries();
   recorder_ = openSoundRecording(options);
   if (!windowOpen_) holdTermination();
   console_.setBell([this] {

@@ -35,14 +35,22 @@ EM_JS(int, kelvorsTakeEvent, (char* code, int codeSize, char* key, int keySize),
 // ends the wait early when wakeOnKey is set.
 EM_ASYNC_JS(void, kelvorsWait, (int ms, int wakeOnKey), { await Module.kelvorsPage.wait(ms, wakeOnKey); });
 
-// Writes the game's folder through to IndexedDB and waits until it is there.
-EM_ASYNC_JS(void, kelvorsPersist, (), { await Module.kelvorsPage.persist(); });
+// Writes the game's folder through to IndexedDB and waits until it is
+// there; 0 when the browser refused it (its storage full, or denied).
+EM_ASYNC_JS(int, kelvorsPersist, (), { return (await Module.kelvorsPage.persist()) ? 1 : 0; });
 
 // 640 x 350 RGBA pixels onto the canvas.
 EM_JS(void, kelvorsShow, (const void* pixels),
       { Module.kelvorsPage.show(HEAPU8.subarray(pixels, pixels + 640 * 350 * 4)); });
 
 EM_JS(void, kelvorsExited, (int code), { Module.kelvorsPage.exited(code); });
+
+// The program's end in the page: it stays where it is for ever, so that no
+// unwinding of the runtime (an ExitStatus thrown) reaches the page.
+// The formatter would part the JavaScript's arrow.
+// clang-format off
+EM_ASYNC_JS(void, kelvorsHalt, (), { await new Promise(() => {}); });
+// clang-format on
 
 namespace kelvors {
 
@@ -143,9 +151,19 @@ std::optional<std::string> WebFileSystem::readAll(std::string_view name) const {
 }
 
 bool WebFileSystem::writeAtomic(std::string_view name, std::string_view content) {
+  // What stood there before, to put back when the browser will not store
+  // the new file: the folder holds only what is stored.
+  const std::optional<std::string> before = own_.resolve(name);
+  const std::optional<std::string> oldBytes = before ? own_.readAll(*before) : std::nullopt;
   if (!own_.writeAtomic(name, content)) return false;
-  kelvorsPersist();
-  return true;
+  if (kelvorsPersist() != 0) return true;
+  if (oldBytes) {
+    own_.writeAtomic(*before, *oldBytes);
+  } else if (const std::optional<std::string> made = own_.resolve(name)) {
+    std::error_code ec;
+    std::filesystem::remove(own_.folder() / *made, ec);
+  }
+  return false;
 }
 
 bool WebPrinter::write(std::string_view text) {
@@ -187,7 +205,9 @@ void WebHost::exitProgram(int code) {
   if (printer_.takeWritten()) kelvorsPersist();
   sound_.toneChanged(monotonicUs(), 0);
   kelvorsExited(code);
-  std::exit(code);
+  kelvorsHalt();
+  // Not reached: the halt never ends.
+  std::abort();
 }
 
 std::string WebHost::screenText() const {

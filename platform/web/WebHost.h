@@ -127,9 +127,10 @@ class WebHost final : public Host, private HostPacing::Waits {
   HostVideo video_{console_, pixels_, true};
   WebKeyboard keyboard_{*this};
   ModelledSpeaker sound_;
+  // A tone change pays for the drawing before it, as in the window.
   WebSpeaker speaker_{sound_, [this] {
-                        ++activity_;
-                        payForDrawing(false);
+                        pacing_.noteActivity();
+                        pacing_.payForDrawing(false);
                       }};
   WebClock clock_{*this};
   WebFileSystem files_;

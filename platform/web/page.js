@@ -25,10 +25,12 @@
   let running = true;
   let shown = false;
   let lastMode = 'text';
-  let resolveReady;
+  let resolveReady, rejectReady;
+  // What the program printed, for the reason of an end before any picture.
+  const printed = [];
 
   const api = {
-    ready: new Promise((resolve) => { resolveReady = resolve; }),
+    ready: new Promise((resolve, reject) => { resolveReady = resolve; rejectReady = reject; }),
     exitCode: null,
     // Pictures put on the canvas so far.
     frames: 0,
@@ -51,6 +53,8 @@
     },
   };
   window.kelvors = api;
+  // A page that does not wait for ready is not told of its rejection.
+  api.ready.catch(() => {});
 
   // ---- the screen ----
 
@@ -172,42 +176,66 @@
 
   // ---- the folder ----
 
-  // One write-through at a time: IndexedDB is asked in turn.
-  let persisting = Promise.resolve();
+  // One write-through at a time: IndexedDB is asked in turn. Gives whether
+  // the folder is stored: the browser may refuse (its storage full).
+  let persisting = Promise.resolve(true);
   function persist() {
     persisting = persisting.then(() => new Promise((resolve) => {
       FS.syncfs(false, (err) => {
         if (err) console.error('Kelvors: the game folder could not be stored', err);
-        resolve();
+        resolve(!err);
       });
     }));
-    return persisting.then(listFiles);
+    return persisting.then((stored) => {
+      listFiles();
+      return stored;
+    });
   }
 
-  // A robot file's name as the game's folder takes it: a plain name ending
-  // in .KEL; it replaces a file of the same name in any case.
+  // A robot file's name as the game loads it: the robot's name, 1 to 8
+  // printable ASCII characters without blanks, dots, path or wildcard
+  // characters (what a player can type back in the factory), and .KEL; it
+  // replaces a file of the same name in any case.
   function folderName(name) {
-    if (!/^[^\\/\x00-\x1f]{1,64}$/.test(name) || !/\.kel$/i.test(name) || name.startsWith('.')) return null;
+    if (!/^[!-~]{1,8}\.kel$/i.test(name) || /[./\\:*?]/.test(name.slice(0, -4))) return null;
     const existing = api.files().find((f) => f.toUpperCase() === name.toUpperCase());
     return existing || name;
   }
 
+  // A name from outside as it may be shown: anything but printable ASCII as
+  // its code, so that no character turns the text round or hides in it.
+  function shownName(name) {
+    return name.replace(/[^ -~]/gu, (c) => '\\u{' + c.codePointAt(0).toString(16) + '}');
+  }
+
   importInput.addEventListener('change', async () => {
-    const taken = [], refused = [];
+    const taken = [], refused = [], before = new Map();
     for (const file of importInput.files) {
       const name = folderName(file.name);
       if (name === null || file.size > 65536) {
         refused.push(file.name);
         continue;
       }
+      if (!before.has(name)) before.set(name, api.files().includes(name) ? FS.readFile(Folder + '/' + name) : null);
       FS.writeFile(Folder + '/' + name, new Uint8Array(await file.arrayBuffer()));
       taken.push(name);
     }
     importInput.value = '';
-    await persist();
+    const stored = taken.length === 0 || await persist();
+    if (!stored) {
+      // The browser would not keep them: the folder holds only what it does.
+      before.forEach((old, name) => {
+        if (old) FS.writeFile(Folder + '/' + name, old);
+        else FS.unlink(Folder + '/' + name);
+      });
+      listFiles();
+    }
     let text = '';
-    if (taken.length) text += 'Imported: ' + taken.join(', ') + '. ';
-    if (refused.length) text += 'Not robot files (.KEL): ' + refused.join(', ') + '.';
+    if (taken.length) text += (stored ? 'Imported: ' : 'The browser could not store: ') + taken.join(', ') + '. ';
+    if (refused.length) {
+      text += 'Not robot files the game can load (a name of 1 to 8 characters, no blanks, dots or : / \\ * ?, ' +
+        'and .KEL, at most 64 KB): ' + refused.map(shownName).join(', ') + '.';
+    }
     say(text);
     canvas.focus();
   });
@@ -251,6 +279,12 @@
     lastMode = api.mode();
     running = false;
     api.exitCode = code;
+    // Ended before its first picture (a command line it refused): ready
+    // says why, in the program's words.
+    if (!shown) {
+      const said = printed.join('\n').replace(/\x07/g, '').trim();
+      rejectReady(new Error(said || 'Kelvors ended with exit code ' + code));
+    }
     if (audio) audio.close();
     document.getElementById('kelvors-exit-code').textContent = String(code);
     closed.hidden = false;
@@ -266,8 +300,14 @@
 
   Module.kelvorsPage = { takeEvent, wait, show, persist, exited };
   Module.arguments = (params.get('args') || '').split(/\s+/).filter((word) => word !== '');
-  Module.print = say;
-  Module.printErr = (text) => console.warn(text);
+  Module.print = (text) => {
+    printed.push(text);
+    say(text);
+  };
+  Module.printErr = (text) => {
+    printed.push(text);
+    console.warn(text);
+  };
   // Nothing to read from: a key asked for on the terminal is there at once.
   Module.stdin = () => null;
   // The packed files are loaded by a step of their own: add to the steps.

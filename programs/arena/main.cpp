@@ -2,14 +2,17 @@
 // game's own rules, and the results are counted per robot; or a league of
 // any number of robots fights every pair and rates them.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +28,7 @@
 #include "match/LeagueReport.h"
 #include "match/LeagueShards.h"
 #include "match/Progress.h"
-#include "platform/DirectoryFileSystem.h"
+#include "platform/HostFiles.h"
 
 namespace {
 
@@ -46,16 +49,18 @@ constexpr std::string_view Usage =
     "stands for every robot file (.KEL) and source (.txt) in it.\n"
     "\n"
     "Options:\n"
-    "  --battles N     number of battles (default 1; with --league, a pair)\n"
+    "  --battles N     number of battles, 1..1000000 (default 1; with --league,\n"
+    "                  a pair)\n"
     "  --seed S        random seed, 0..4294967295 (default: from the clock);\n"
     "                  the same seed gives the same battles\n"
-    "  --max-turns T   turns after which an undecided battle is a draw\n"
-    "                  (default 5000)\n"
+    "  --max-turns T   turns after which an undecided battle is a draw,\n"
+    "                  1..1000000 (default 5000)\n"
     "  --barriers B    barriers tried per battle, 0..255 (default 20)\n"
-    "  --log FILE      write every event as a line of JSON to FILE\n"
+    "  --log FILE      write every event as a line of JSON to FILE (a file is\n"
+    "                  replaced whole; a device or a pipe is written into)\n"
     "  --record FILE   write a replay of the battles to FILE, for kelvors-replay\n"
-    "  --jobs J        run the battles on J threads (same results; default:\n"
-    "                  one a core)\n"
+    "  --jobs J        run the battles on J threads at most, one for every 16\n"
+    "                  battles (same results; default: one a core)\n"
     "  --json          print the results as JSON instead of a table\n"
     "  --league        a round-robin of any number of robots, rated\n"
     "  --groups G      with --league: also G battles of five robots drawn at\n"
@@ -127,7 +132,7 @@ const std::vector<Option>& options() {
       {"-h", false, [](Request& r, const std::string&) { r.help = true; }},
       {"--battles", true,
        [](Request& r, const std::string& v) {
-         r.options.battles = static_cast<int>(count("--battles", v, 1, 100000000));
+         r.options.battles = static_cast<int>(count("--battles", v, 1, ReplayMaxBattles));
          r.battlesGiven = true;
        }},
       {"--seed", true,
@@ -136,7 +141,7 @@ const std::vector<Option>& options() {
        }},
       {"--max-turns", true,
        [](Request& r, const std::string& v) {
-         r.options.maxTurns = static_cast<std::uint32_t>(count("--max-turns", v, 1, 100000000));
+         r.options.maxTurns = static_cast<std::uint32_t>(count("--max-turns", v, 1, ReplayMaxTurns));
        }},
       {"--barriers", true,
        [](Request& r, const std::string& v) { r.options.barriers = static_cast<int>(count("--barriers", v, 0, 255)); }},
@@ -228,8 +233,34 @@ Request parseCommandLine(int argc, char** argv) {
   return request;
 }
 
+bool robotExtension(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".kel" || extension == ".txt";
+}
+
+// Why an entry of a folder named like a robot cannot be one, or nothing.
+std::optional<std::string> unusableEntry(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status own = fs::symlink_status(path, ec);
+  if (ec) return "cannot be looked at";
+  const fs::file_status target = fs::status(path, ec);
+  if (fs::is_symlink(own) && (ec || !fs::exists(target))) {
+    return ec && ec != std::errc::no_such_file_or_directory ? "a link that leads nowhere (a loop)"
+                                                            : "a link to nothing";
+  }
+  if (ec) return "cannot be looked at";
+  if (!fs::is_regular_file(target)) return "not a file";
+  if (::access(path.c_str(), R_OK) != 0) return "cannot be read";
+  return std::nullopt;
+}
+
 // A league's robots: the files named, and the robot files and sources of
-// each folder named, in the order of their names.
+// each folder named, in the order of their names. An entry of a folder that
+// cannot be a robot (a link to nothing, a loop, a file that cannot be read)
+// is named in a warning and left out.
 std::vector<std::string> leaguePaths(const std::vector<std::string>& names) {
   namespace fs = std::filesystem;
   std::vector<std::string> paths;
@@ -240,14 +271,20 @@ std::vector<std::string> leaguePaths(const std::vector<std::string>& names) {
       continue;
     }
     std::vector<std::string> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(name, ec)) {
-      if (!entry.is_regular_file(ec)) continue;
-      std::string extension = entry.path().extension().string();
-      std::transform(extension.begin(), extension.end(), extension.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-      if (extension == ".kel" || extension == ".txt") found.push_back(entry.path().string());
+    std::vector<std::string> skipped;
+    fs::directory_iterator it(name, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+      const fs::path path = it->path();
+      if (!robotExtension(path)) continue;
+      if (const std::optional<std::string> why = unusableEntry(path)) {
+        skipped.push_back(path.string() + ": " + *why);
+        continue;
+      }
+      found.push_back(path.string());
     }
     if (ec) throw Failure{name + ": cannot read the folder"};
+    std::sort(skipped.begin(), skipped.end());
+    for (const std::string& s : skipped) std::cerr << "kelvors-arena: warning: " << s << ", left out\n";
     if (found.empty()) throw Failure{name + ": no robot files (.KEL) or sources (.txt) in the folder"};
     std::sort(found.begin(), found.end());
     paths.insert(paths.end(), found.begin(), found.end());
@@ -262,35 +299,55 @@ Robot load(const std::string& name) {
   return std::move(*robot);
 }
 
-// Writes `text` to `path` whole: a temporary file beside it replaces it
-// only once everything is written.
-void writeWhole(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) throw Failure{path + ": cannot write the report"};
-    out << text;
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      throw Failure{path + ": writing the report failed"};
-    }
+// The temporary files of the outputs, removed when the run is stopped
+// (Ctrl-C, a kill): kept as plain strings a signal handler may read.
+constexpr int MaxOutputs = 3;
+std::array<std::array<char, 4096>, MaxOutputs> pendingOutputs{};
+volatile std::sig_atomic_t pendingCount = 0;
+
+extern "C" void removePendingOutputs(int signal) {
+  for (int i = 0; i < pendingCount; ++i) {
+    if (pendingOutputs[static_cast<std::size_t>(i)][0] != '\0')
+      ::unlink(pendingOutputs[static_cast<std::size_t>(i)].data());
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    throw Failure{path + ": cannot write the report"};
-  }
+  // Ended here and now, every thread with it: re-raising the signal could
+  // be held up by a thread in the middle of a battle.
+  ::_exit(128 + signal);
 }
 
-// The league's table or JSON, and its report when asked for.
-int showLeague(const Request& request, const match::LeagueResult& result) {
-  if (!request.htmlPath.empty()) writeWhole(request.htmlPath, match::leagueReportHtml(result));
+// An output named on the command line, opened before the first battle so
+// that a run is never fought for a file that cannot be written.
+OutputFile openOutput(const std::string& path) {
+  std::string error;
+  std::optional<OutputFile> out = OutputFile::open(path, error);
+  if (!out) throw Failure{error};
+  const std::string temporary = out->temporary().string();
+  if (!temporary.empty() && pendingCount < MaxOutputs && temporary.size() < pendingOutputs[0].size()) {
+    auto& slot = pendingOutputs[static_cast<std::size_t>(pendingCount)];
+    std::copy(temporary.begin(), temporary.end(), slot.begin());
+    slot[temporary.size()] = '\0';
+    pendingCount = pendingCount + 1;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, removePendingOutputs);
+  }
+  return std::move(*out);
+}
+
+void finishOutput(OutputFile& out, std::string_view text, std::string_view what) {
+  if (!out.write(text) || !out.commit())
+    throw Failure{out.path().string() + ": writing the " + std::string(what) + " failed"};
+}
+
+// The league's table or JSON, and its report into `html` when asked for.
+int showLeague(const Request& request, const match::LeagueResult& result, std::optional<OutputFile>& html) {
+  if (html) finishOutput(*html, match::leagueReportHtml(result), "report");
   std::cout << (request.json ? match::formatLeagueJson(result) : match::formatLeagueTable(result));
   std::cout.flush();
   return std::cout ? 0 : 1;
 }
 
 int runLeague(const Request& request) {
+  if (request.shards > 1 && !request.json) throw Failure{"--shard prints its part as JSON: give --json too"};
+  if (request.shards > 1 && !request.htmlPath.empty()) throw Failure{"--html is for the whole league, not a shard"};
   if (!request.logPath.empty()) throw Failure{"--log is for runs of battles, not for a league"};
   if (!request.recordPath.empty()) throw Failure{"--record is for runs of battles, not for a league"};
   const std::vector<std::string> paths = leaguePaths(request.names);
@@ -301,6 +358,8 @@ int runLeague(const Request& request) {
     entrants.push_back({load(path), {}});
     robotNames.push_back(entrants.back().robot.name);
   }
+  std::optional<OutputFile> html;
+  if (!request.htmlPath.empty()) html = openOutput(request.htmlPath);
   const std::vector<std::string> labels = match::leagueLabels(robotNames, paths);
   for (std::size_t i = 0; i < entrants.size(); ++i) entrants[i].label = labels[i];
 
@@ -315,8 +374,6 @@ int runLeague(const Request& request) {
   options.arrivalSeeds = request.arrivalSeeds;
   options.shard = request.shard;
   options.shards = request.shards;
-  if (options.shards > 1 && !request.json) throw Failure{"--shard prints its part as JSON: give --json too"};
-  if (options.shards > 1 && !request.htmlPath.empty()) throw Failure{"--html is for the whole league, not a shard"};
 
   const long long total = match::leagueBattleCount(static_cast<int>(entrants.size()), options);
   if (total > 100000000) throw Failure{"a league of more than 100000000 battles is too long"};
@@ -337,7 +394,7 @@ int runLeague(const Request& request) {
     std::cout.flush();
     return std::cout ? 0 : 1;
   }
-  return showLeague(request, result);
+  return showLeague(request, result, html);
 }
 
 // The league rated from the parts its shards printed.
@@ -348,9 +405,14 @@ int runMerge(const Request& request) {
     throw Failure{"--merge takes the league's settings from its parts: give only --json, --html and --jobs"};
   }
   if (request.names.empty()) throw Failure{"--merge needs the parts to merge"};
+  std::optional<OutputFile> html;
+  if (!request.htmlPath.empty()) html = openOutput(request.htmlPath);
   std::vector<std::ifstream> files(request.names.size());
   std::vector<std::istream*> parts;
   for (std::size_t i = 0; i < request.names.size(); ++i) {
+    // A part is a file a shard wrote; a pipe could keep the merge waiting.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(request.names[i], ec)) throw Failure{request.names[i] + ": not a file"};
     files[i].open(request.names[i], std::ios::binary);
     if (!files[i]) throw Failure{request.names[i] + ": cannot be read"};
     parts.push_back(&files[i]);
@@ -359,23 +421,18 @@ int runMerge(const Request& request) {
   std::optional<match::LeagueResult> result =
       match::mergeLeagueShards(parts, request.names, request.options.jobs, error);
   if (!result) throw Failure{error};
-  return showLeague(request, *result);
+  return showLeague(request, *result, html);
 }
 
-// The replay of the run: the robots' files as they were read, the settings
-// and each battle's seed and result.
-void writeReplay(const std::string& path, const std::vector<std::string>& names, const match::ArenaOptions& options,
-                 const match::ArenaResult& result) {
+// The replay of the run: the robots' bytes as they were read for the
+// battles, the settings and each battle's seed and result.
+std::string replayText(const std::vector<NamedRobot>& named, const match::ArenaOptions& options,
+                       const match::ArenaResult& result) {
   Replay replay;
   replay.seed = options.seed;
   replay.maxTurns = options.maxTurns;
   replay.barriers = options.barriers;
-  for (const std::string& name : names) {
-    std::string error;
-    std::optional<NamedRobot> named = readNamedRobot(name, error);
-    if (!named) throw Failure{error};
-    replay.robots.push_back({named->name, named->kind, false, std::move(named->bytes), 0, 0});
-  }
+  for (const NamedRobot& robot : named) replay.robots.push_back({robot.name, robot.kind, false, robot.bytes, 0, 0});
   for (int battle = 1; battle <= result.battles; ++battle) {
     const match::BattleSummary& summary = result.summaries[static_cast<std::size_t>(battle - 1)];
     ReplayBattle b;
@@ -386,7 +443,7 @@ void writeReplay(const std::string& path, const std::vector<std::string>& names,
     b.turns = summary.turns;
     replay.battles.push_back(std::move(b));
   }
-  if (!writeFileAtomic(path, formatReplay(replay))) throw Failure{path + ": cannot write the replay"};
+  return formatReplay(replay);
 }
 
 int runBattles(const Request& request) {
@@ -394,15 +451,31 @@ int runBattles(const Request& request) {
   if (request.names.empty()) throw Failure{"no robot given (see --help)"};
   if (request.names.size() > static_cast<std::size_t>(RosterSize)) throw Failure{"at most five robots can fight"};
 
+  // Each robot read once: the replay keeps the bytes that fought, even if
+  // a file changes while the battles run.
+  std::vector<NamedRobot> named;
   std::vector<Robot> robots;
-  for (const std::string& name : request.names) robots.push_back(load(name));
+  for (const std::string& name : request.names) {
+    std::string error;
+    std::optional<NamedRobot> read = readNamedRobot(name, error);
+    if (!read) throw Failure{error};
+    std::optional<Robot> robot = robotFromBytes(read->kind, read->bytes, read->name, error);
+    if (!robot) throw Failure{name + ": " + error};
+    robots.push_back(std::move(*robot));
+    named.push_back(std::move(*read));
+  }
 
-  std::ofstream logFile;
+  std::optional<OutputFile> logFile;
+  std::optional<OutputFileBuffer> logBuffer;
+  std::optional<std::ostream> logStream;
   if (!request.logPath.empty()) {
-    logFile.open(request.logPath, std::ios::binary | std::ios::trunc);
-    if (!logFile) throw Failure{request.logPath + ": cannot write the log"};
+    logFile = openOutput(request.logPath);
+    logBuffer.emplace(*logFile);
+    logStream.emplace(&*logBuffer);
     options.log = true;
   }
+  std::optional<OutputFile> recordFile;
+  if (!request.recordPath.empty()) recordFile = openOutput(request.recordPath);
 
   // A progress line only for a person watching: on a terminal, and not
   // when the results are meant for a program.
@@ -414,14 +487,14 @@ int runBattles(const Request& request) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     if (const std::string text = progress->update(done, elapsed); !text.empty()) std::cerr << text << std::flush;
   };
-  const match::ArenaResult result = match::runArena(robots, options, options.log ? &logFile : nullptr,
+  const match::ArenaResult result = match::runArena(robots, options, options.log ? &*logStream : nullptr,
                                                     progress ? std::function<void(int)>(counted) : nullptr);
   if (progress) std::cerr << progress->finish() << std::flush;
-  if (options.log) {
-    logFile.flush();
-    if (!logFile) throw Failure{request.logPath + ": writing the log failed"};
+  if (logFile) {
+    logStream->flush();
+    if (!*logStream || !logFile->commit()) throw Failure{request.logPath + ": writing the log failed"};
   }
-  if (!request.recordPath.empty()) writeReplay(request.recordPath, request.names, options, result);
+  if (recordFile) finishOutput(*recordFile, replayText(named, options, result), "replay");
   std::cout << (request.json ? match::formatJson(result) : match::formatTable(result));
   std::cout.flush();
   return std::cout ? 0 : 1;
@@ -446,6 +519,9 @@ int main(int argc, char** argv) {
     return run(argc, argv);
   } catch (const Failure& failure) {
     std::cerr << "kelvors-arena: " << failure.message << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kelvors-arena: out of memory\n";
     return 1;
   } catch (const std::exception& error) {
     std::cerr << "kelvors-arena: " << error.what() << "\n";

@@ -64,6 +64,10 @@ constexpr const char* Usage =
     "                          for any free one)\n"
     "  --jobs N                battle threads (default: one a core)\n"
     "  --battles B             one-on-one battles a pair (default 20)\n"
+    "  --groups G              also G battles of five robots drawn from those\n"
+    "                          on the hill, counted as the league counts them,\n"
+    "                          drawn again whenever a robot comes or goes\n"
+    "                          (default 0)\n"
     "  --seed S                the hill's seed, kept when the hill is made\n"
     "                          (default: a random one)\n"
     "  --uploads-per-minute N  uploads an address may make a minute (default\n"
@@ -142,6 +146,8 @@ int serve(int argc, char** argv) {
       ladder.jobs = static_cast<int>(number(option, value(), 1, 256));
     } else if (option == "--battles") {
       ladder.battles = static_cast<int>(number(option, value(), 1, 10000));
+    } else if (option == "--groups") {
+      ladder.groups = static_cast<int>(number(option, value(), 0, 100000));
     } else if (option == "--seed") {
       seed = static_cast<std::uint32_t>(number(option, value(), 0, 4294967295LL));
     } else if (option == "--uploads-per-minute") {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,9 +117,9 @@ int run(int argc, char** argv) {
       std::cout << Usage;
       return 0;
     } else if (arg == "--battle") {
-      battle = static_cast<int>(count(arg, value(), 100000000));
+      battle = static_cast<int>(count(arg, value(), ReplayMaxBattles));
     } else if (arg == "--at") {
-      at = static_cast<std::uint32_t>(count(arg, value(), 4294967295ul));
+      at = static_cast<std::uint32_t>(count(arg, value(), ReplayMaxTurns));
     } else if (arg == "--json") {
       json = true;
     } else if (arg == "--check") {
@@ -149,9 +150,9 @@ int run(int argc, char** argv) {
     Game game{*state, machine.io};
     bool same = true;
     for (int k = 1; k <= battles; ++k) {
-      const match::Timeline timeline(game, *loaded, k, 1000000);
+      match::fightTo(game, *loaded, k, std::nullopt);
       const ReplayBattle& recorded = loaded->replay.battles[static_cast<std::size_t>(k - 1)];
-      const ReplayBattle fought = timeline.result();
+      const ReplayBattle fought = match::foughtResult(*state, *loaded, k);
       const bool agrees = fought.end == recorded.end && fought.winnerSlot == recorded.winnerSlot &&
                           fought.turns == recorded.turns &&
                           (recorded.finals.empty() || fought.finals == recorded.finals);
@@ -176,9 +177,9 @@ int run(int argc, char** argv) {
     auto state = std::make_unique<GameState>();
     match::HeadlessMachine machine;
     Game game{*state, machine.io};
-    match::Timeline timeline(game, *loaded, battle);
-    timeline.seekTurn(*at);
-    std::cout << match::stateJson(*state, timeline, battle);
+    // Straight to the turn: nothing of the battle is kept on the way.
+    const StepPosition position = match::fightTo(game, *loaded, battle, *at);
+    std::cout << match::stateJson(*state, position, battle);
     std::cout.flush();
     return std::cout ? 0 : 1;
   }
@@ -207,6 +208,9 @@ int main(int argc, char** argv) {
     return run(argc, argv);
   } catch (const Failure& failure) {
     std::cerr << "kelvors-replay: " << failure.message << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kelvors-replay: out of memory\n";
     return 1;
   } catch (const std::exception& error) {
     std::cerr << "kelvors-replay: " << error.what() << "\n";

@@ -8,10 +8,9 @@
 //                                       otherwise than the program says
 //   kelvors-robot submit URL FILE [NAME]  uploads a robot to a hill
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -23,6 +22,7 @@
 #include "hill/client/Submit.h"
 #include "platform/CodePage437.h"
 #include "platform/DirectoryFileSystem.h"
+#include "platform/HostFiles.h"
 #include "platform/InstallFolders.h"
 
 namespace {
@@ -51,20 +51,14 @@ int usageError() {
   return 1;
 }
 
-std::optional<std::string> readWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(buffer).str();
-}
-
 int build(const std::string& sourceArg, const std::optional<std::string>& nameArg, bool force) {
   const fs::path sourcePath(sourceArg);
-  const auto text = readWholeFile(sourcePath);
+  // To a source's bound: a file far larger is no robot source, and is
+  // refused before it costs the memory of its size.
+  std::string readError;
+  const auto text = readHostFile(sourcePath, RobotSourceLimit, readError);
   if (!text) {
-    std::cerr << "kelvors-robot: " << sourceArg << ": cannot be read\n";
+    std::cerr << "kelvors-robot: " << readError << "\n";
     return 1;
   }
   std::string error;
@@ -158,9 +152,7 @@ int check(int argc, char** argv) {
   return errors > 0 || !std::cout ? 1 : 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc < 2) return usageError();
   const std::string command = argv[1];
   if (command == "--help" || command == "-h") {
@@ -181,4 +173,18 @@ int main(int argc, char** argv) {
                              std::cout, std::cerr);
   }
   return usageError();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kelvors-robot: out of memory\n";
+    return 1;
+  } catch (const std::exception& error) {
+    std::cerr << "kelvors-robot: " << error.what() << "\n";
+    return 1;
+  }
 }

@@ -12,10 +12,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <new>
 #include <string>
 
 #include "match/RandomRobots.h"
+#include "platform/HostFiles.h"
 
 namespace {
 
@@ -44,11 +45,9 @@ int hillRobots(int argc, char** argv) {
     kelvors::Robot robot = randomHillRobot(bytes);
     robot.name = name;
     const std::filesystem::path file = folder / (std::string(name) + ".txt");
-    std::ofstream out(file, std::ios::binary);
-    out << robotSourceText(robot);
-    out.close();
-    if (!out) {
-      std::fprintf(stderr, "kelvors-robotgen: cannot write %s\n", file.c_str());
+    std::string error;
+    if (!kelvors::writeOutputFile(file, robotSourceText(robot), error)) {
+      std::fprintf(stderr, "kelvors-robotgen: %s\n", error.c_str());
       return 1;
     }
     std::printf("%s\n", file.c_str());
@@ -56,7 +55,7 @@ int hillRobots(int argc, char** argv) {
   return 0;
 }
 
-int main(int argc, char** argv) {
+int generate(int argc, char** argv) {
   using namespace kelvors::robotgen;
   if (argc >= 2 && std::strcmp(argv[1], "--hill") == 0) return hillRobots(argc, argv);
   unsigned long long seed = 0, count = 5;
@@ -72,14 +71,21 @@ int main(int argc, char** argv) {
   for (unsigned long long i = 0; i < count; ++i) {
     kelvors::Robot robot = randomRobot(bytes);
     const std::filesystem::path file = folder / (std::string(RobotNames[i]) + ".txt");
-    std::ofstream out(file, std::ios::binary);
-    out << robotSourceText(robot);
-    out.close();
-    if (!out) {
-      std::fprintf(stderr, "kelvors-robotgen: cannot write %s\n", file.c_str());
+    std::string error;
+    if (!kelvors::writeOutputFile(file, robotSourceText(robot), error)) {
+      std::fprintf(stderr, "kelvors-robotgen: %s\n", error.c_str());
       return 1;
     }
     std::printf("%s\n", file.c_str());
   }
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return generate(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "kelvors-robotgen: out of memory\n");
+    return 1;
+  }
 }

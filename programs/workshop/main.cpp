@@ -314,7 +314,7 @@ void kw_view_seek_turn(std::uint32_t turn) {
 // The battle as it stands, as kelvors-replay --at TURN --json prints it.
 const char* kw_view_state() {
   if (!view) return answer("null");
-  std::string json = match::stateJson(*view->state, view->viewer->timeline(), view->number);
+  std::string json = match::stateJson(*view->state, view->viewer->timeline().stepper().position(), view->number);
   if (!json.empty() && json.back() == '\n') json.pop_back();
   return answer(json);
 }

@@ -79,6 +79,10 @@ TEST(RobotSource, ErrorsNameTheLine) {
       {"credits: 1\nprogram:\nMove\n" + longLine + "\n", "line 4: program line is 41 characters long"},
       {"program:\nMove\n\tFire\n", "line 3: program line holds a tab"},
       {tooMany, "line 102: more than 100 program lines"},
+      // A line of any length is quoted by its first 80 characters.
+      {std::string(100000, 'y') + "\n",
+       "line 1: expected \"name: value\" or \"program:\", found \"" + std::string(80, 'y') + "\"..."},
+      {std::string(200, 'k') + ": 1\n", "line 1: unknown entry \"" + std::string(80, 'k') + "\"..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));

@@ -3,9 +3,15 @@
 // all.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "files/ReplayFile.h"
 #include "files/RobotFile.h"
@@ -52,6 +58,31 @@ TEST(ReplayRun, ABattleRecordedInTheGameReplaysToTheSameEnd) {
   const int status = std::system(check.c_str());
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << readFile(dir / "check.txt");
   EXPECT_NE(readFile(dir / "check.txt").find("stopped"), std::string::npos) << readFile(dir / "check.txt");
+}
+
+// A record kept in a pipe (or /dev/null) is written into it, battle after
+// battle, and the pipe stays a pipe.
+TEST(ReplayRun, ARecordInAPipeIsWrittenIntoIt) {
+  const fs::path dir = prepareRun("record-pipe");
+  const fs::path pipe = dir / "battles";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(pipe, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    received = text.str();
+  });
+  const GameRun run = startGame(dir, "wait 200\nEnter\nwait 300\nSpace\nwait 1500\nEsc\nY\nwait 300\nsnap end\n", "/B",
+                                "KELVORS_HOST=headless", "KELVORS_RECORD=battles");
+  EXPECT_EQ(run.exitCode, ScriptEndExitCode) << readFile(dir / "stderr.txt");
+  // Whatever happened, the reader is let go (a writer that opens and
+  // closes is its end); without waiting when it is gone already.
+  if (const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+  reader.join();
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+  std::string error;
+  EXPECT_TRUE(parseReplay(received, error)) << error << "\n" << received.substr(0, 200);
 }
 
 }  // namespace

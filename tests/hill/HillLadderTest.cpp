@@ -32,28 +32,39 @@ std::map<std::string, std::vector<double>> table(const json& robots) {
 // The hill of the sample robots, uploaded in the order kelvors-arena is
 // given them, is the league of those robots with the same seed.
 TEST(HillLadder, SampleRobotsStandAsInTheLeague) {
-  const fs::path folder = scratch("ladder-league");
-  HillProcess hill(folder / "hill", {"--seed", "11", "--jobs", "3", "--battles", "10"});
-  for (const std::string& n : sampleNames()) ASSERT_EQ(hill.put(n, sampleSource(n))->status, 201) << n;
-  const json robots = hill.settled();
+  // Without battles of five, and with them.
+  for (const int groups : {0, 9}) {
+    SCOPED_TRACE("groups " + std::to_string(groups));
+    const fs::path folder = scratch("ladder-league-" + std::to_string(groups));
+    HillProcess hill(folder / "hill",
+                     {"--seed", "11", "--jobs", "3", "--battles", "10", "--groups", std::to_string(groups)});
+    for (const std::string& n : sampleNames()) ASSERT_EQ(hill.put(n, sampleSource(n))->status, 201) << n;
+    const json robots = hill.settled();
 
-  std::vector<std::string> args = {
-      program("kelvors-arena"), "--league", "--arrival-seeds", "--seed", "11", "--battles", "10", "--json"};
-  for (const std::string& p : samplePaths()) args.push_back(p);
-  std::string output;
-  ASSERT_EQ(run(args, &output), 0) << output;
-  const json league = json::parse(output.substr(output.find('{')));
-  ASSERT_EQ(robots["robots"].size(), league["ranking"].size());
-  for (std::size_t i = 0; i < league["ranking"].size(); ++i) {
-    const json& l = league["ranking"][i];
-    const json& h = robots["robots"][i];
-    EXPECT_EQ(h["name"], l["label"]) << "rank " << i + 1;
-    EXPECT_EQ(h["rank"], l["rank"]);
-    EXPECT_NEAR(h["rating"].get<double>(), l["rating"].get<double>(), 0.051) << h["name"];
-    EXPECT_NEAR(h["low"].get<double>(), l["low"].get<double>(), 0.051) << h["name"];
-    EXPECT_NEAR(h["high"].get<double>(), l["high"].get<double>(), 0.051) << h["name"];
-    for (const char* count : {"wins", "losses", "draws", "battles"})
-      EXPECT_EQ(h[count], l[count]) << h["name"] << count;
+    std::vector<std::string> args = {
+        program("kelvors-arena"), "--league", "--arrival-seeds", "--seed", "11", "--battles", "10", "--groups",
+        std::to_string(groups),   "--json"};
+    for (const std::string& p : samplePaths()) args.push_back(p);
+    std::string output;
+    ASSERT_EQ(run(args, &output), 0) << output;
+    const json league = json::parse(output.substr(output.find('{')));
+    ASSERT_EQ(robots["robots"].size(), league["ranking"].size());
+    for (std::size_t i = 0; i < league["ranking"].size(); ++i) {
+      const json& l = league["ranking"][i];
+      const json& h = robots["robots"][i];
+      EXPECT_EQ(h["name"], l["label"]) << "rank " << i + 1;
+      EXPECT_EQ(h["rank"], l["rank"]);
+      EXPECT_NEAR(h["rating"].get<double>(), l["rating"].get<double>(), 0.051) << h["name"];
+      EXPECT_NEAR(h["low"].get<double>(), l["low"].get<double>(), 0.051) << h["name"];
+      EXPECT_NEAR(h["high"].get<double>(), l["high"].get<double>(), 0.051) << h["name"];
+      for (const char* count : {"wins", "losses", "draws", "battles"}) {
+        EXPECT_EQ(h[count], l[count]) << h["name"] << count;
+      }
+      if (groups > 0) {
+        EXPECT_EQ(h["groupBattles"], l["groupBattles"]) << h["name"];
+        EXPECT_EQ(h["groupWins"], l["groupWins"]) << h["name"];
+      }
+    }
   }
 }
 
@@ -62,8 +73,10 @@ TEST(HillLadder, SampleRobotsStandAsInTheLeague) {
 // as a hill that was never stopped.
 TEST(HillLadder, KilledAnyMomentItLosesNothingAndCountsNothingTwice) {
   const fs::path folder = scratch("ladder-crash");
-  const std::vector<std::string> options = {"--seed", "5", "--jobs", "2", "--battles", "30", "--uploads-per-minute",
-                                            "0"};
+  // Battles of five too: they are drawn again as robots come, and what a
+  // crash cuts short is fought again.
+  const std::vector<std::string> options = {
+      "--seed", "5", "--jobs", "2", "--battles", "30", "--uploads-per-minute", "0", "--groups", "6"};
   std::vector<std::string> answered;
   {
     HillProcess hill(folder / "hill", options);
@@ -113,7 +126,12 @@ TEST(HillLadder, KilledAnyMomentItLosesNothingAndCountsNothingTwice) {
   }
   HillProcess calm(folder / "calm", options);
   for (const auto& [unused, n] : order) ASSERT_EQ(calm.put(n, sampleSource(n))->status, 201);
-  EXPECT_EQ(table(calm.settled(300)), crashed);
+  const json through = calm.settled(300);
+  EXPECT_EQ(table(through), crashed);
+  for (std::size_t i = 0; i < through["robots"].size(); ++i) {
+    EXPECT_EQ(through["robots"][i]["groupBattles"], after["robots"][i]["groupBattles"]);
+    EXPECT_EQ(through["robots"][i]["groupWins"], after["robots"][i]["groupWins"]);
+  }
 }
 
 // A stopped hill comes back with its robots, battles and tokens; a backup

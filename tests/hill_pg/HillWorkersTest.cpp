@@ -200,8 +200,9 @@ TEST(HillWorkers, KilledAndHungWorkersLoseNothingAndCountNothingTwice) {
 TEST(HillWorkers, AWorkerWithWrongResultsIsCaughtAndItsResultsFoughtAgain) {
   const fs::path folder = scratch("workers-wrong");
   const std::vector<fs::path> robots = generated(folder / "robots", 30);
-  const std::vector<std::string> common = {"--seed", "5",           "--battles", "4",      "--uploads-per-minute",
-                                           "0",      "--bootstrap", "20",        "--jobs", "2"};
+  // Battles of five too, which the server fights itself.
+  std::vector<std::string> common = {"--seed", "5", "--battles", "4", "--uploads-per-minute", "0"};
+  common.insert(common.end(), {"--bootstrap", "20", "--jobs", "2", "--groups", "12"});
   json alone;
   {
     const std::vector<std::string> saved = serveDefaults();

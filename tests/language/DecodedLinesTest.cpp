@@ -454,7 +454,10 @@ class Witness final : public TurnListener {
     return i < battle_.answers.size() ? battle_.answers[i] : WinnerAnswer::Continue;
   }
   void afterLine(int slot, int line, bool) override { see({side_.state.battle.turnCounter, slot, line}); }
-  void afterRockets() override { see({side_.state.battle.turnCounter, -1, 0}); }
+  void afterRockets() override {
+    flights.push_back({side_.state.battle.turnCounter, side_.state.arena.aliveCount});
+    see({side_.state.battle.turnCounter, -1, 0});
+  }
 
   // Whether every view recorded was compared. A listener watching only
   // the outcome is told of the rockets only in turns in which a robot died,
@@ -469,6 +472,8 @@ class Witness final : public TurnListener {
   }
   std::size_t lines = 0;
   std::string failure;
+  // The turn and the robots left at every flight it was told of.
+  std::vector<std::pair<std::uint32_t, int>> flights;
 
  private:
   void see(const Moment& moment) {
@@ -546,6 +551,31 @@ void fight(Side& side, const Battle& b, LineEngine engine, Witness& witness) {
     }
     if (b.soundToggles[static_cast<std::size_t>(turn)]) s.settings.soundOn = !s.settings.soundOn;
   }
+}
+
+// The same battle fought in one call, as the arena fights it: no keys and
+// no sound switched between turns, `b.turns` the turn limit. Gives the
+// robots alive at the first turn.
+int fightWhole(Side& side, const Battle& b, LineEngine engine, Witness& witness) {
+  GameState& s = side.state;
+  s.roster = b.roster;
+  s.settings.soundOn = b.soundOn;
+  s.settings.maxBarriers = static_cast<std::uint8_t>(b.barriers);
+  s.rng.seed(b.seed);
+  layOutBattle(side.game);
+  for (const Damage& d : b.damage) {
+    Robot& r = s.roster[static_cast<std::size_t>(d.slot)];
+    r.line = static_cast<std::uint8_t>(d.line);
+    r.returnDepth = static_cast<std::uint8_t>(d.returnDepth);
+    r.returnStack = d.returnStack;
+    r.stallTurns = d.stallTurns;
+  }
+  statusPass(side.game);
+  beginTurns(s);
+  s.flags.battleRunning = true;
+  const int alive = s.arena.aliveCount;
+  runTurns(side.game, witness, engine, static_cast<std::uint32_t>(b.turns));
+  return alive;
 }
 
 int fromEnvironment(const char* name, int fallback) {
@@ -627,6 +657,49 @@ TEST(DecodedLines, MatchTheReferenceLineByLineOnRandomPrograms) {
     }
   }
   std::cout << "[          ] " << programs << " programs, " << lines << " robot lines compared\n";
+}
+
+// The arena's whole battles, watched for the outcome only, against the
+// reference's: the robots after every turn in which one died and at the
+// end, and what the machine drew and printed.
+TEST(DecodedLines, MatchTheReferenceInWholeBattlesWatchedForTheOutcome) {
+  const int wanted = fromEnvironment("KELVORS_DECODE_PROGRAMS", 400);
+  const auto firstSeed = static_cast<std::uint32_t>(fromEnvironment("KELVORS_DECODE_SEED", 1));
+  int programs = 0;
+  for (std::uint32_t round = firstSeed; programs < wanted; ++round) {
+    ProgramMaker make(round + 100000);
+    Side reference;
+    Side decoded;
+    Battle battle = makeBattle(make, round * 2);
+    battle.turns = make.between(1, 600);
+    battle.keys.assign(static_cast<std::size_t>(battle.turns), 0);
+    battle.soundToggles.assign(static_cast<std::size_t>(battle.turns), false);
+    std::vector<Witness::Seen> views;
+    Witness recorder(reference, battle, &views, nullptr);
+    int alive = fightWhole(reference, battle, LineEngine::Reference, recorder);
+    Witness checker(decoded, battle, nullptr, &views, Watching::Outcome);
+    fightWhole(decoded, battle, LineEngine::Decoded, checker);
+    // Told of the rockets in exactly the turns in which robots died.
+    std::vector<std::pair<std::uint32_t, int>> deaths;
+    for (const auto& flight : recorder.flights) {
+      if (flight.second != alive) deaths.push_back(flight);
+      alive = flight.second;
+    }
+    if (checker.failure.empty() && checker.flights != deaths) checker.failure = "the turns with deaths differ";
+    auto silences = [](const Log& log) {
+      return static_cast<std::size_t>(std::count(log.begin(), log.end(), std::string("silence")));
+    };
+    if (checker.failure.empty()) {
+      const View want = outcomeOf(reference.view(), silences(reference.log));
+      const View got = outcomeOf(decoded.view(), silences(decoded.log));
+      if (!(got == want)) checker.failure = firstDifference(want, got) + " differs at the end";
+    }
+    if (checker.failure.empty() && withoutSilences(reference.log) != withoutSilences(decoded.log))
+      checker.failure = "the machines' logs differ";
+    if (checker.failure.empty() && reference.printed != decoded.printed) checker.failure = "printed texts differ";
+    ASSERT_TRUE(checker.failure.empty()) << checker.failure << " (round " << round << ")\n" << describe(battle);
+    programs += battle.programs();
+  }
 }
 
 }  // namespace

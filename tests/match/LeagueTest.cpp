@@ -214,5 +214,38 @@ TEST(League, ReportStandsAloneAndEscapesNames) {
   EXPECT_NE(html.find("Seed (--seed)</td><td>21<"), std::string::npos);
 }
 
+// A league of many robots: the report shows the top of the table whole and
+// every robot against its neighbours in the ranking, so it grows with the
+// robots, not with their pairs.
+TEST(League, ReportOfManyRobotsShowsTheTopAndTheNeighbours) {
+  auto report = [](int robots) {
+    LeagueResult result;
+    for (int i = 0; i < robots; ++i) {
+      LeagueRobot r;
+      r.label = "R" + std::to_string(i);
+      r.rating.rating = 2000 - i;
+      r.rating.low = r.rating.rating - 10;
+      r.rating.high = r.rating.rating + 10;
+      result.robots.push_back(r);
+      result.ranking.push_back(i);
+    }
+    for (int a = 0; a < robots; ++a) {
+      for (int b = a + 1; b < robots; ++b) result.pairs.push_back({a, b, 3, 1, 0});
+    }
+    return leagueReportHtml(result);
+  };
+  const std::string small = report(200);
+  EXPECT_NE(small.find("R0 against R199: 3 won"), std::string::npos);
+  EXPECT_EQ(small.find("neighbours"), std::string::npos);
+  const std::string large = report(600);
+  // The top 200 against each other; below them, only neighbours.
+  EXPECT_NE(large.find("R0 against R199: 3 won"), std::string::npos);
+  EXPECT_EQ(large.find("R0 against R200:"), std::string::npos);
+  EXPECT_NE(large.find("R599 against R594: 1 won, 3 lost"), std::string::npos);
+  EXPECT_NE(large.find("R300 against R305: 3 won"), std::string::npos);
+  EXPECT_EQ(large.find("R300 against R306:"), std::string::npos);
+  EXPECT_LT(large.size(), small.size() * 2);
+}
+
 }  // namespace
 }  // namespace kelvors::match

@@ -10,6 +10,7 @@
 #include "battle/Stepper.h"
 #include "battle/Turn.h"
 #include "files/ReplayFile.h"
+#include "files/RobotLocate.h"
 #include "match/ArenaRun.h"
 #include "match/RandomRobots.h"
 #include "match/Timeline.h"
@@ -158,6 +159,20 @@ TEST(ReplayFile, RefusesDamagedFilesNamingTheLine) {
       {"KELVORS REPLAY 1\nbattle 1 5 draw 0 10\nkey 1 5 0 72\nkey 1 4 0 72\n", "line 4: keys out of order"},
       {"KELVORS REPLAY 1\nseed -1\n", "line 2: bad seed"},
       {"KELVORS REPLAY 1\nframes 12\n", "line 2: unknown item \"frames\""},
+      // A line of blanks has no item to read.
+      {"KELVORS REPLAY 1\n \n", "line 2: a line of blanks"},
+      {"KELVORS REPLAY 1\nrobot 1 source 0 0 X 41\n   \t\n", "line 3: unknown item \"\t\""},
+      // An empty slot has no bytes, which is how it is written.
+      {"KELVORS REPLAY 1\nrobot 1 empty 0 0 X 41\n", "line 2: bad robot name or bytes"},
+      {"KELVORS REPLAY 1\nrobot 1 source 0 0 X -\n", "line 2: bad robot name or bytes"},
+      // Turns and battles within what the arena fights and the viewer holds.
+      {"KELVORS REPLAY 1\nmax-turns 1000001\n", "line 2: bad max-turns"},
+      {"KELVORS REPLAY 1\nrobot 1 source 0 0 X 41\nbattle 1 5 draw 0 1000001\n", "line 3: bad turns"},
+      {"KELVORS REPLAY 1\nrobot 1 source 0 0 X 41\nbattle 1 5 draw 0 9\nkey 1 1000001 0 72\n",
+       "line 4: keys out of order"},
+      // A bad item is quoted by its start only.
+      {"KELVORS REPLAY 1\n" + std::string(100000, 'x') + "\n",
+       "line 2: unknown item \"" + std::string(80, 'x') + "\"..."},
   };
   for (const auto& [text, message] : cases) {
     EXPECT_FALSE(parseReplay(text, error)) << text;
@@ -227,7 +242,8 @@ TEST(Replay, AgreesWithTheArenasLogOverRandomRobots) {
       ASSERT_LT(next, log.size()) << "seed " << seed;
       const LogEvent& e = log[next++];
       timeline.seekLine(i + 1);
-      const LineRun& run = timeline.history()[static_cast<std::size_t>(i)];
+      ASSERT_TRUE(timeline.lastRun());
+      const LineRun run = *timeline.lastRun();
       ASSERT_EQ(run.slot + 1, e.n.at("slot")) << "seed " << seed << " line " << i;
       ASSERT_EQ(run.line, e.n.at("line")) << "seed " << seed << " line " << i;
       ASSERT_EQ(run.stalled, e.event == "stall");
@@ -305,6 +321,73 @@ TEST(Timeline, BackAndForthGiveTheSameBattle) {
     timeline.seekLine(e.line);
     if (e.kind == BattleEvent::Kind::Death) {
       EXPECT_EQ(state->roster[static_cast<std::size_t>(e.slot)].alive, 0);
+    }
+  }
+}
+
+// A battle far longer than the copies allow: they are thinned out, never
+// more than the bound, and every moment is still reached exactly, with the
+// robots' last lines as a run from the start gives them; fighting straight
+// to a turn keeps nothing and gives the same state.
+TEST(Timeline, LongBattlesKeepBoundedCopiesAndSeekExactly) {
+  LoadedReplay loaded = randomReplay(11, 2, 20000);
+  ASSERT_FALSE(loaded.robots.empty());
+  // Robots that live for ever: the battle runs its whole length.
+  for (Robot& robot : loaded.robots) {
+    std::string error;
+    std::optional<Robot> idle = robotFromBytes(
+        RobotFileKind::Source, "max energy: 10\nmax memory: 2\nprogram:\nA = A + 1\nB = A\n", robot.name, error);
+    ASSERT_TRUE(idle) << error;
+    robot = *idle;
+    robot.inUse = 1;
+  }
+  auto state = std::make_unique<GameState>();
+  match::HeadlessMachine machine;
+  Game game{*state, machine.io};
+  Timeline timeline(game, loaded, 1, 4);
+  ASSERT_EQ(timeline.totalTurns(), 20000u);
+  EXPECT_LE(timeline.copies(), Timeline::MaxCopies);
+  EXPECT_GT(timeline.copyEvery(), 4u);
+
+  for (std::uint32_t turn : {19999u, 3u, 12345u, 0u, 20000u, 7777u, 7778u}) {
+    timeline.seekTurn(turn);
+    auto plainState = std::make_unique<GameState>();
+    match::HeadlessMachine plainMachine;
+    Game plain{*plainState, plainMachine.io};
+    const StepPosition at = fightTo(plain, loaded, 1, turn);
+    EXPECT_EQ(at, timeline.stepper().position()) << turn;
+    EXPECT_EQ(dump(*state), dump(*plainState)) << turn;
+  }
+
+  // The recent lines against a full record of the battle's lines.
+  Timeline everyLine(game, loaded, 1, 4);
+  auto recordState = std::make_unique<GameState>();
+  match::HeadlessMachine recordMachine;
+  Game record{*recordState, recordMachine.io};
+  setUpBattle(record, loaded, 1);
+  BattleStepper stepper(record, battleRules(loaded.replay, 1));
+  std::vector<RecentRun> all;
+  while (all.size() < 5000) {
+    const std::uint32_t turn = stepper.position().turns + 1;
+    const std::optional<LineRun> run = stepper.step();
+    ASSERT_TRUE(run);
+    all.push_back({turn, *run});
+  }
+  for (std::size_t line : {std::size_t{4999}, std::size_t{1}, std::size_t{2500}, std::size_t{17}}) {
+    everyLine.seekLine(line);
+    for (int slot = 0; slot < 2; ++slot) {
+      std::vector<RecentRun> expected;
+      for (std::size_t i = 0; i < line; ++i) {
+        if (all[i].run.slot == slot) expected.push_back(all[i]);
+      }
+      if (expected.size() > Timeline::RecentRuns)
+        expected.erase(expected.begin(), expected.end() - Timeline::RecentRuns);
+      const std::vector<RecentRun> got = everyLine.recent(slot);
+      ASSERT_EQ(got.size(), expected.size()) << line;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].turn, expected[i].turn) << line << " " << i;
+        EXPECT_EQ(got[i].run.line, expected[i].run.line) << line << " " << i;
+      }
     }
   }
 }
@@ -393,10 +476,6 @@ TEST(Timeline, HitsNameWhoHitWhomWithWhatAndHowHard) {
       EXPECT_GT(e.hit.damage, 0);
       rockets += e.hit.cause == HitCause::Rocket ? 1 : 0;
       rams += e.hit.cause == HitCause::Ram ? 1 : 0;
-      // The victim does not run this step's line, so its energy falls by
-      // the hits of the step alone.
-      const LineRun& run = timeline.history()[static_cast<std::size_t>(e.line - 1)];
-      if (run.slot == e.hit.victim) continue;
       int damage = 0;
       for (const HitEvent& other : timeline.hits()) {
         if (other.line == e.line && other.hit.victim == e.hit.victim) damage += other.hit.damage;
@@ -404,6 +483,10 @@ TEST(Timeline, HitsNameWhoHitWhomWithWhatAndHowHard) {
       timeline.seekLine(e.line - 1);
       const int before = state->roster[static_cast<std::size_t>(e.hit.victim)].energy;
       timeline.seekLine(e.line);
+      // The victim does not run this step's line, so its energy falls by
+      // the hits of the step alone.
+      ASSERT_TRUE(timeline.lastRun().has_value());
+      if (timeline.lastRun()->slot == e.hit.victim) continue;
       EXPECT_EQ(before - state->roster[static_cast<std::size_t>(e.hit.victim)].energy, damage);
     }
     // Seeking does not tell of the hits again.

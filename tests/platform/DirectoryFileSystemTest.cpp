@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -239,6 +240,34 @@ TEST_F(DirectoryFileSystemTest, ListingMatchesThePatternWithoutCaseAndSorts) {
   EXPECT_EQ(files.list("*.kel"), (std::vector<std::string>{"Alpha.kel", "beta.Kel", "zed.KEL"}));
   EXPECT_EQ(files.list("?ED.*"), std::vector<std::string>{"zed.KEL"});
   EXPECT_TRUE(files.list("*.img").empty());
+}
+
+// A save cut short leaves its temporary file; the next start removes those
+// older than a minute, and nothing else: not a fresh one (another game may
+// be saving), not a link or a folder named like one, not a player's file.
+TEST_F(DirectoryFileSystemTest, StaleTemporarySavesAreRemovedAndNothingElse) {
+  const std::vector<std::string> ours = {".TANK.KEL.tmp123-0", ".a b.KEL.tmp9-17"};
+  const std::vector<std::string> others = {
+      ".TANK.KEL.tmp123-0x", "TANK.KEL.tmp1-2", ".TANK.KEL.tmp-1", ".x.tmp12", "TANK.KEL", ".fresh.KEL.tmp5-5"};
+  for (const std::string& name : ours) put(folder / name, "half a robot");
+  for (const std::string& name : others) put(folder / name, "keep");
+  fs::create_symlink(base / "outside.txt", folder / ".LINK.KEL.tmp1-1");
+  put(base / "outside.txt", "outside");
+  fs::create_directory(folder / ".DIR.KEL.tmp1-1");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  for (const auto& e : fs::directory_iterator(folder)) {
+    if (e.path().filename() != ".fresh.KEL.tmp5-5" && !fs::is_symlink(e.symlink_status()))
+      fs::last_write_time(e.path(), old);
+  }
+  const DirectoryFileSystem files(folder);
+  std::vector<std::string> expected = ours;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files.removeStaleTemporaries(), expected);
+  for (const std::string& name : ours) EXPECT_FALSE(fs::exists(fs::symlink_status(folder / name))) << name;
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(folder / name)) << name;
+  EXPECT_TRUE(fs::is_symlink(folder / ".LINK.KEL.tmp1-1"));
+  EXPECT_TRUE(fs::is_directory(folder / ".DIR.KEL.tmp1-1"));
+  EXPECT_EQ(get(base / "outside.txt"), "outside");
 }
 
 }  // namespace

@@ -234,9 +234,34 @@ TEST_F(HeadlessHostDeathTest, UnreadableOrBadScriptsStopTheSetup) {
   options.workFolder = folder;
   options.keysFile = folder / "missing.keys";
   EXPECT_EXIT(createHeadlessHost(options), ::testing::ExitedWithCode(HostSetupExitCode), "cannot read the key script");
+  // A folder, or an endless device, is no script: said, never waited on.
+  options.keysFile = folder;
+  EXPECT_EXIT(createHeadlessHost(options), ::testing::ExitedWithCode(HostSetupExitCode), "a folder, not a file");
+  options.keysFile = "/dev/zero";
+  EXPECT_EXIT(createHeadlessHost(options), ::testing::ExitedWithCode(HostSetupExitCode), "larger than");
   options.keysFile.reset();
   options.keyLines = {"Enter", "Retrun"};
   EXPECT_EXIT(createHeadlessHost(options), ::testing::ExitedWithCode(HostSetupExitCode), "line 2: unknown key");
+}
+
+// A record that could never be kept stops the start, before any battle.
+TEST(HostOptionsDeathTest, RecordFileIsLookedAtBeforeTheGameStarts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::filesystem::path where = std::filesystem::current_path() / "record-folder";
+  std::filesystem::create_directories(where);
+  for (const std::filesystem::path& bad : {where, where / "missing" / "x.rpl"}) {
+    EXPECT_EXIT(
+        {
+          setenv("KELVORS_RECORD", bad.c_str(), 1);
+          hostOptionsFromEnvironment();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(HostSetupExitCode), "KELVORS_RECORD");
+  }
+  setenv("KELVORS_RECORD", "/dev/null", 1);
+  EXPECT_EQ(hostOptionsFromEnvironment().recordFile, std::filesystem::path("/dev/null"));
+  unsetenv("KELVORS_RECORD");
+  std::filesystem::remove_all(where);
 }
 
 // The window's and the adapter's settings from the environment; a bad one

@@ -48,6 +48,22 @@ TEST_F(InstallFolders, PlayersFolderFollowsXdgDataHomeThenHome) {
   EXPECT_EQ(userRobotFolder(nullptr, nullptr), std::nullopt);
 }
 
+// The robot folder is made below the home, never the home itself: a home
+// that does not exist is a set-up to be told of.
+TEST_F(InstallFolders, PlayersFolderIsMadeOnlyInAHomeThatExists) {
+  std::string error;
+  const fs::path missing = root / "nonexistent";
+  EXPECT_EQ(makeUserRobotFolder(nullptr, missing.c_str(), error), std::nullopt);
+  EXPECT_NE(error.find("HOME"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_EQ(makeUserRobotFolder(missing.c_str(), "/home/p", error), std::nullopt);
+  EXPECT_FALSE(fs::exists(missing));
+  fs::create_directories(root / "home");
+  EXPECT_EQ(makeUserRobotFolder(nullptr, (root / "home").c_str(), error),
+            root / "home" / ".local" / "share" / "kelvors");
+  EXPECT_TRUE(fs::is_directory(root / "home" / ".local" / "share" / "kelvors"));
+}
+
 TEST_F(InstallFolders, SamplesAreOfferedWithoutReplacingThePlayersRobots) {
   const fs::path samples = root / "robots";
   const fs::path own = root / "own";

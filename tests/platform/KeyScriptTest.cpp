@@ -130,6 +130,10 @@ TEST(KeyScriptParse, BadLinesAreRefusedWithTheirLineNumber) {
     EXPECT_FALSE(parseKeyScript(c.script, error).has_value()) << c.script;
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.script << " gave: " << error;
   }
+  // A bad line is quoted by its start, however long it is.
+  std::string error;
+  EXPECT_FALSE(parseKeyScript(std::string(100000, 'q') + "\n", error));
+  EXPECT_EQ(error, "key script line 1: unknown key: \"" + std::string(80, 'q') + "\"...");
 }
 
 // Feeds a script the way a host does while the program looks at the

@@ -211,6 +211,23 @@ await check('an imported robot file is in the folder and loads', async () => {
   await screenHas(page, 'Kelvor #3:IMPORTED');
 });
 
+await check('import takes only names the game can load and says which it refused', async () => {
+  const odd = path.join(scratch, 'odd');
+  fs.mkdirSync(odd);
+  const bytes = fs.readFileSync(path.join(scratch, 'IMPORTED.KEL'));
+  const names = ['colon:x.KEL', '\u202eLEK.exe.KEL', 'TOOLONGNAME.KEL', 'a b.KEL', 'OK2.KEL'];
+  for (const name of names) fs.writeFileSync(path.join(odd, name), bytes);
+  const input = await page.$('#kelvors-import');
+  await input.uploadFile(...names.map((name) => path.join(odd, name)));
+  await waitFor(page, () => window.kelvors.files().includes('OK2.KEL'), 'OK2.KEL in the folder');
+  const files = await page.evaluate(() => window.kelvors.files());
+  for (const name of names.slice(0, 4)) expect(!files.includes(name), `${name} was taken`);
+  const said = await page.evaluate(() => document.getElementById('kelvors-messages').textContent);
+  expect(said.includes('Not robot files the game can load') && said.includes('colon:x.KEL') &&
+    said.includes('\\u{202e}LEK.exe.KEL') && !said.includes('\u202e'), 'the refusal: ' + said);
+  await page.focus('#kelvors-screen');
+});
+
 await check('a robot file downloads from the folder', async () => {
   const downloads = path.join(scratch, 'downloads');
   fs.mkdirSync(downloads);
@@ -257,6 +274,52 @@ await check('a battle from the command line runs and ends', async () => {
   expect(back, 'the main menu came back after the battle');
   expect(errors.length === 0, 'page errors: ' + errors.join('; '));
   await battle.close();
+});
+
+await check('a save the browser\'s storage refuses says so and keeps no robot', async () => {
+  const full = await browser.newPage();
+  const errors = await open(full);
+  // The storage is full from now on: every write to IndexedDB is refused.
+  await full.evaluate(() => {
+    IDBObjectStore.prototype.put = function () {
+      throw new DOMException('the storage is full', 'QuotaExceededError');
+    };
+  });
+  await toFactory(full);
+  await press(full, 'm');
+  await pause(300);
+  await full.keyboard.type('FULLBOT');
+  await press(full, 'Enter');
+  await pause(300);
+  await press(full, 'Enter');
+  await pause(500);
+  await press(full, 'Escape');
+  await screenHas(full, 'Select:');
+  await press(full, 's');
+  await pause(300);
+  await press(full, '2');
+  await screenHas(full, 'Could not save FULLBOT.KEL!');
+  await shot(full, 'save-refused');
+  expect(!(await full.evaluate(() => window.kelvors.files())).includes('FULLBOT.KEL'), 'FULLBOT.KEL in the folder');
+  await full.reload();
+  await full.evaluate(() => window.kelvors.ready);
+  expect(!(await full.evaluate(() => window.kelvors.files())).includes('FULLBOT.KEL'), 'FULLBOT.KEL after a reload');
+  expect(errors.length === 0, 'page errors: ' + errors.join('; '));
+  await full.close();
+});
+
+await check('a command line the game refuses rejects ready with its message, and nothing is thrown', async () => {
+  const refused = await browser.newPage();
+  const errors = [];
+  refused.on('pageerror', (e) => errors.push(e.message));
+  await refused.goto(site + '?args=/B%20NOSUCH');
+  const outcome = await refused.evaluate(() =>
+    window.kelvors.ready.then(() => 'resolved', (e) => 'rejected: ' + e.message));
+  expect(outcome.startsWith('rejected: ') && outcome.includes('NOSUCH Not Found!'), outcome);
+  await waitFor(refused, () => window.kelvors.exitCode !== null, 'the exit code');
+  await pause(500);
+  expect(errors.length === 0, 'page errors: ' + errors.join('; '));
+  await refused.close();
 });
 
 if (measure) {

@@ -187,7 +187,7 @@ await check('a battle watched steps back to the same screen, and ends as kelvors
     'MYBOT.txt', path.join(gameDir, 'HUNTER.KEL')]);
   const b = result.battles[k];
   const native = JSON.parse(tool('kelvors-replay', ['fight.replay', '--battle', String(b.number), '--at',
-    '4294967295', '--json']));
+    '1000000', '--json'])); // the most turns a replay has
   expect(same(end, native), `the viewer's end ${JSON.stringify(end).slice(0, 300)} is kelvors-replay's ${JSON.stringify(native).slice(0, 300)}`);
 
   // Stepped back to the robot's death, to look at.
