@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
-kelvors_ensure_packages groff-base man-db "${KELVORS_FUZZ_PACKAGES[@]}"
+kelvors_ensure_packages groff-base man-db "${KELVORS_FUZZ_PACKAGES[@]}" "${KELVORS_POSTGRES_PACKAGES[@]}"
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKELVORS_WERROR=ON -DKELVORS_SANITIZE=ON >/dev/null
 cmake --build build/test -j"$jobs"

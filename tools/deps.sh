@@ -3,7 +3,7 @@
 # prints the one command to run.
 KELVORS_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux nlohmann-json3-dev
-  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql)
+  libcpp-httplib-dev libsqlite3-dev libpq-dev)
 # The browser version (tools/web.sh) and its test in Chromium (test.sh).
 KELVORS_WEB_PACKAGES=(emscripten cmark-gfm)
 # Node and npm come from Debian unless the machine has them already.
@@ -15,6 +15,9 @@ kelvors_browser_test_packages() {
     echo "${KELVORS_BROWSER_TEST_PACKAGES[@]}" nodejs npm
   fi
 }
+# The hill's tests against PostgreSQL start a server of their own (test.sh);
+# the workers' benchmark makes one with pg_virtualenv (postgresql-common).
+KELVORS_POSTGRES_PACKAGES=(postgresql)
 # The hill's benchmark (docs/hill.md): an HTTP load generator.
 KELVORS_HILL_BENCH_PACKAGES=(wrk)
 # The Debian package (tools/deb.sh): cpack's computed dependencies need
