@@ -614,8 +614,12 @@ bool Ladder::fightGroupsHere() {
         g.members.resize(g.members.rfind('/'));
         g.number = u.number;
         for (const match::RobotOutcome& r : u.outcome.robots) {
-          g.placings += (g.placings.empty() ? "" : ",") + std::to_string(r.placing);
-          g.won += (g.won.empty() ? "" : ",") + std::string(r.won ? "1" : "0");
+          if (!g.placings.empty()) {
+            g.placings += ',';
+            g.won += ',';
+          }
+          g.placings += std::to_string(r.placing);
+          g.won += r.won ? '1' : '0';
         }
         g.turns = u.outcome.turns;
         store_.addGroup(g);
@@ -705,7 +709,7 @@ void Ladder::queueLoop() {
       for (const DoneBatch& done : q.doneBatches(500)) {
         busy = true;
         posted.erase(done.id);
-        const std::vector<StoredBattle> stored = q.battlesOf(done.items);
+        const std::vector<StoredBattle> stored = q.battlesOf(done.id, done.items);
         // A battle is exact: the same seed gives the same result on every
         // machine. A sample is fought again here; a worker whose result
         // differs is refused and all it stored is fought again.

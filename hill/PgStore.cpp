@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <map>
 #include <unordered_map>
 
 namespace kelvors::hill {
@@ -550,12 +551,34 @@ std::vector<DoneBatch> PgStore::doneBatches(int limit) {
   });
 }
 
-std::vector<StoredBattle> PgStore::battlesOf(const std::vector<BatchItem>& items) {
-  // One lookup of the battles' key a pair: one statement joining the whole
-  // batch was planned as a scan of the table while its statistics still
-  // said it was empty.
+std::vector<StoredBattle> PgStore::battlesOf(std::int64_t batch, const std::vector<BatchItem>& items) {
+  std::size_t expected = 0;
+  std::map<std::pair<std::int64_t, std::int64_t>, std::size_t> order;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    expected += static_cast<std::size_t>(items[k].to - items[k].from + 1);
+    order[{items[k].first, items[k].second}] = k;
+  }
   return locked([&] {
     std::vector<StoredBattle> out;
+    // Usually every battle is the batch's own: one lookup of them all.
+    {
+      PgResult r = db_->run("SELECT id, first, second, number, winner, turns FROM battles WHERE batch = $1", {batch});
+      for (int k = 0; k < r.rows(); ++k) out.push_back(battleRow(r, k));
+    }
+    const auto inItems = [&](const StoredBattle& b) {
+      const auto it = order.find({b.first, b.second});
+      return it != order.end() && b.number >= items[it->second].from && b.number <= items[it->second].to;
+    };
+    if (out.size() == expected && std::all_of(out.begin(), out.end(), inItems)) {
+      std::sort(out.begin(), out.end(), [&](const StoredBattle& x, const StoredBattle& y) {
+        const std::size_t a = order.at({x.first, x.second}), b = order.at({y.first, y.second});
+        return a != b ? a < b : x.number < y.number;
+      });
+      return out;
+    }
+    // Some were stored by an earlier batch of the same pairs: a lookup of
+    // the battles' key a pair.
+    out.clear();
     for (const BatchItem& i : items) {
       PgResult r = db_->run(
           "SELECT id, first, second, number, winner, turns FROM battles WHERE first = $2 AND second = $3 AND number "

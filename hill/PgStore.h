@@ -153,7 +153,7 @@ class PgStore final : public Storage {
   void dropUncollected();
   std::int64_t postBatch(const std::vector<BatchItem>& items);
   std::vector<DoneBatch> doneBatches(int limit);
-  std::vector<StoredBattle> battlesOf(const std::vector<BatchItem>& items);
+  std::vector<StoredBattle> battlesOf(std::int64_t batch, const std::vector<BatchItem>& items);
   void collect(std::int64_t batch);
   // Throws the worker's results away and refuses it from now on; gives the
   // batches dropped (their battles are to be fought again).
