@@ -233,5 +233,27 @@ TEST(HillWorkers, AWorkerWithWrongResultsIsCaughtAndItsResultsFoughtAgain) {
   EXPECT_EQ(good.stop(), 0) << good.log();
 }
 
+TEST(HillWorkers, MigrateMakesTheSchemaOnceAndAWorkerNeedsAHill) {
+  std::string out;
+  // Twice, as an operator may: the second finds nothing to do.
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(run({program("kelvors-hill"), "migrate", "--db", cluster->uri()}, &out), 0) << out;
+    EXPECT_NE(out.find("schema " + std::to_string(PgStore::schemaVersion())), std::string::npos) << out;
+    EXPECT_EQ(out.find(cluster->password()), std::string::npos) << out;
+  }
+  // Tables but no hill yet: a worker says so and stops.
+  EXPECT_EQ(run({program("kelvors-hill"), "work", "--db", cluster->uri()}, &out), 1) << out;
+  EXPECT_NE(out.find("no hill has been made in this database yet"), std::string::npos) << out;
+  // A wrong password is refused without being shown.
+  std::string wrong = cluster->uri();
+  wrong.replace(wrong.find(cluster->password()), cluster->password().size(), "not-the-password");
+  EXPECT_EQ(run({program("kelvors-hill"), "status", "--db", wrong}, &out), 1) << out;
+  EXPECT_EQ(out.find("not-the-password"), std::string::npos) << out;
+  EXPECT_NE(out.find("postgresql://kelvors@127.0.0.1"), std::string::npos) << out;
+  // Workers share a database: there is none to share without --db.
+  EXPECT_EQ(run({program("kelvors-hill"), "serve", "--workers", "--allow-root", "--data", "unused"}, &out), 1) << out;
+  EXPECT_NE(out.find("--workers needs --db"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace kelvors::hill::testing
