@@ -219,7 +219,10 @@ std::uint32_t Ladder::battleSeed(std::int64_t first, std::int64_t second, int nu
 
 std::string Ladder::groupKey(const std::vector<std::int64_t>& members, int number) {
   std::string key;
-  for (std::int64_t m : members) key += (key.empty() ? "" : ",") + std::to_string(m);
+  for (std::int64_t m : members) {
+    if (!key.empty()) key += ',';
+    key += std::to_string(m);
+  }
   return key + "/" + std::to_string(number);
 }
 
@@ -489,8 +492,12 @@ void Ladder::fightLoop() {
             g.members.resize(g.members.rfind('/'));
             g.number = u.number;
             for (const match::RobotOutcome& r : u.outcome.robots) {
-              g.placings += (g.placings.empty() ? "" : ",") + std::to_string(r.placing);
-              g.won += (g.won.empty() ? "" : ",") + std::string(r.won ? "1" : "0");
+              if (!g.placings.empty()) {
+                g.placings += ',';
+                g.won += ',';
+              }
+              g.placings += std::to_string(r.placing);
+              g.won += r.won ? '1' : '0';
             }
             g.turns = u.outcome.turns;
             store_.addGroup(g);

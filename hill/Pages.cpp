@@ -109,10 +109,18 @@ std::string pairingStrip(const std::vector<PairingRow>& rows) {
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const double score = rows[k].score();
     const double h = height * score / 100;
-    paths[score > 50   ? 0
-          : score < 50 ? 1
-                       : 2] += "M" + fmt("%.1f", bar * static_cast<double>(k)) + " " + fmt("%.1f", 4 + height) + "h" +
-                               fmt("%.1f", bar) + "v" + fmt("%.1f", -h) + "h" + fmt("%.1f", -bar) + "z";
+    std::string& path = paths[score > 50 ? 0 : score < 50 ? 1 : 2];
+    path += 'M';
+    path += fmt("%.1f", bar * static_cast<double>(k));
+    path += ' ';
+    path += fmt("%.1f", 4 + height);
+    path += 'h';
+    path += fmt("%.1f", bar);
+    path += 'v';
+    path += fmt("%.1f", -h);
+    path += 'h';
+    path += fmt("%.1f", -bar);
+    path += 'z';
   }
   const int colours[3] = {10, 12, 14};
   for (int c = 0; c < 3; ++c) {

@@ -9,7 +9,7 @@ here="$PWD"
 cd "$(dirname "$0")/.."
 source tools/deps.sh
 kelvors_ensure_packages
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${KELVORS_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKELVORS_WERROR=OFF -DKELVORS_BENCH=OFF \
   -DKELVORS_GAME_DIR="$PWD/game" >/dev/null
 cmake --build build/release -j"$jobs" --target kelvors-hill kelvors-robot >/dev/null
