@@ -83,7 +83,6 @@ class PgCluster {
         if (chown(p.c_str(), pg->pw_uid, pg->pw_gid) != 0) ADD_FAILURE() << "cannot give " << p << " to postgres";
       }
     }
-    port_ = freePort();
     std::string out;
     if (as({bin_ + "/initdb", "-D", (folder_ / "data").string(), "-U", "kelvors",
             "--pwfile=" + (folder_ / "pw").string(), "-A", "scram-sha-256", "-E", "UTF8", "--locale=C", "--no-sync"},
@@ -91,15 +90,23 @@ class PgCluster {
       ADD_FAILURE() << "initdb failed: " << out;
       return;
     }
-    const std::string options = "-c listen_addresses=127.0.0.1 -p " + std::to_string(port_) + " -k " +
-                                folder_.string() + " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
-    if (as({bin_ + "/pg_ctl", "-D", (folder_ / "data").string(), "-l", (folder_ / "log").string(), "-w", "-t", "60",
-            "-o", options, "start"},
-           &out) != 0) {
-      ADD_FAILURE() << "PostgreSQL did not start: " << out << readFile(folder_ / "log");
-      return;
+    // The port is free when looked at; another program may take it before
+    // the server does, so a start that fails is tried on another.
+    std::string why;
+    for (int attempt = 0; attempt < 3 && !started_; ++attempt) {
+      port_ = freePort();
+      const std::string options = "-c listen_addresses=127.0.0.1 -p " + std::to_string(port_) + " -k " +
+                                  folder_.string() + " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
+      started_ = as({bin_ + "/pg_ctl", "-D", (folder_ / "data").string(), "-l", (folder_ / "log").string(), "-w", "-t",
+                     "60", "-o", options, "start"},
+                    &out) == 0;
+      if (!started_) {
+        why += out + readFile(folder_ / "log");
+        // One that came up too late for pg_ctl's wait would hold the folder.
+        as({bin_ + "/pg_ctl", "-D", (folder_ / "data").string(), "-m", "immediate", "-w", "-t", "30", "stop"});
+      }
     }
-    started_ = true;
+    if (!started_) ADD_FAILURE() << "PostgreSQL did not start: " << why;
   }
 
   ~PgCluster() {

@@ -3,6 +3,9 @@
 // of its own).
 #include "PgEnvironment.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace kelvors::hill::testing {
 
 PgCluster* cluster = nullptr;
@@ -14,7 +17,13 @@ class PgEnvironment : public ::testing::Environment {
   void SetUp() override {
     cluster = new PgCluster;
     if (!cluster->available()) GTEST_SKIP() << PgCluster::skipReason();
-    ASSERT_TRUE(cluster->ready());
+    if (!cluster->ready()) {
+      // A failure here would make gtest skip every test, which ctest counts
+      // as skipped: a server that is there but does not start is a failure.
+      std::fprintf(stderr, "PostgreSQL is installed but the test's cluster did not start\n");
+      std::fflush(nullptr);
+      std::_Exit(1);
+    }
     serveDefaults() = {"--db", cluster->uri()};
   }
   void TearDown() override {
