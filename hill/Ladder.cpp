@@ -30,6 +30,26 @@ std::string upper(std::string_view name) {
   return out;
 }
 
+// A battle of five as the store keeps it: its members (the group's key
+// without its number), its number, each seat's placing and whether it won,
+// and its turns.
+StoredGroup storedGroup(std::string key, int number, const match::BattleOutcome& outcome) {
+  StoredGroup g;
+  g.members = std::move(key);
+  g.members.resize(g.members.rfind('/'));
+  g.number = number;
+  for (const match::RobotOutcome& r : outcome.robots) {
+    if (!g.placings.empty()) {
+      g.placings += ',';
+      g.won += ',';
+    }
+    g.placings += std::to_string(r.placing);
+    g.won += r.won ? '1' : '0';
+  }
+  g.turns = outcome.turns;
+  return g;
+}
+
 // The league's own mix, so that the hill's intervals are the league's.
 std::uint64_t mix(std::uint64_t z) {
   z += 0x9E3779B97F4A7C15ull;
@@ -215,6 +235,23 @@ void Ladder::stop() {
 
 std::uint32_t Ladder::battleSeed(std::int64_t first, std::int64_t second, int number) const {
   return hillBattleSeed(store_.settings().seed, first, second, number);
+}
+
+void Ladder::noteGroup(std::uint64_t draw, int number, const std::vector<std::int64_t>& members,
+                       const match::BattleOutcome& outcome) {
+  GroupResult r;
+  for (const match::RobotOutcome& o : outcome.robots) {
+    r.placing.push_back(o.placing);
+    r.won.push_back(o.won);
+  }
+  groupResults_[groupKey(members, number)] = r;
+  Group& g = groups_[static_cast<std::size_t>(number)];
+  // Counted only while its draw is the current one, and once.
+  if (draw == draw_ && !g.fought) {
+    g.fought = true;
+    g.result = std::move(r);
+    --pending_;
+  }
 }
 
 std::string Ladder::groupKey(const std::vector<std::int64_t>& members, int number) {
@@ -487,20 +524,7 @@ void Ladder::fightLoop() {
           for (const Unit& u : units) {
             for (const StoredBattle& b : u.fought) store_.addBattle(b);
             if (!u.group) continue;
-            StoredGroup g;
-            g.members = groupKey(u.members, u.number);
-            g.members.resize(g.members.rfind('/'));
-            g.number = u.number;
-            for (const match::RobotOutcome& r : u.outcome.robots) {
-              if (!g.placings.empty()) {
-                g.placings += ',';
-                g.won += ',';
-              }
-              g.placings += std::to_string(r.placing);
-              g.won += r.won ? '1' : '0';
-            }
-            g.turns = u.outcome.turns;
-            store_.addGroup(g);
+            store_.addGroup(storedGroup(groupKey(u.members, u.number), u.number, u.outcome));
           }
         });
         stored = true;
@@ -515,18 +539,7 @@ void Ladder::fightLoop() {
       std::lock_guard lock(mutex_);
       for (const Unit& u : units) {
         if (u.group) {
-          GroupResult r;
-          for (const match::RobotOutcome& o : u.outcome.robots) {
-            r.placing.push_back(o.placing);
-            r.won.push_back(o.won);
-          }
-          groupResults_[groupKey(u.members, u.number)] = r;
-          Group& g = groups_[static_cast<std::size_t>(u.number)];
-          if (u.draw == draw_ && !g.fought) {
-            g.fought = true;
-            g.result = std::move(r);
-            --pending_;
-          }
+          noteGroup(u.draw, u.number, u.members, u.outcome);
           continue;
         }
         const auto it = tallies_.find(key(u.first, u.second));
@@ -616,20 +629,7 @@ bool Ladder::fightGroupsHere() {
   try {
     store_.transaction([&] {
       for (const Fought& u : units) {
-        StoredGroup g;
-        g.members = groupKey(u.members, u.number);
-        g.members.resize(g.members.rfind('/'));
-        g.number = u.number;
-        for (const match::RobotOutcome& r : u.outcome.robots) {
-          if (!g.placings.empty()) {
-            g.placings += ',';
-            g.won += ',';
-          }
-          g.placings += std::to_string(r.placing);
-          g.won += r.won ? '1' : '0';
-        }
-        g.turns = u.outcome.turns;
-        store_.addGroup(g);
+        store_.addGroup(storedGroup(groupKey(u.members, u.number), u.number, u.outcome));
       }
     });
   } catch (const StoreError&) {
@@ -640,18 +640,7 @@ bool Ladder::fightGroupsHere() {
   }
   std::lock_guard lock(mutex_);
   for (const Fought& u : units) {
-    GroupResult r;
-    for (const match::RobotOutcome& o : u.outcome.robots) {
-      r.placing.push_back(o.placing);
-      r.won.push_back(o.won);
-    }
-    groupResults_[groupKey(u.members, u.number)] = r;
-    Group& g = groups_[static_cast<std::size_t>(u.number)];
-    if (u.draw == draw_ && !g.fought) {
-      g.fought = true;
-      g.result = std::move(r);
-      --pending_;
-    }
+    noteGroup(u.draw, u.number, u.members, u.outcome);
   }
   generation_.fetch_add(1);
   if (pending_ == 0) idle_.notify_all();
@@ -940,20 +929,7 @@ std::shared_ptr<const Standings> Ladder::rate() {
   for (std::size_t rank = 0; rank < s->ranking.size(); ++rank) {
     Standing& r = s->robots[static_cast<std::size_t>(s->ranking[rank])];
     r.rank = static_cast<int>(rank) + 1;
-    list.push_back({{"rank", r.rank},
-                    {"name", r.name},
-                    {"version", r.version},
-                    {"rating", r.rating.rating},
-                    {"low", r.rating.low},
-                    {"high", r.rating.high},
-                    {"score", r.score},
-                    {"beaten", r.beaten},
-                    {"battles", r.battles},
-                    {"wins", r.wins},
-                    {"losses", r.losses},
-                    {"draws", r.draws},
-                    {"groupBattles", r.groupBattles},
-                    {"groupWins", r.groupWins}});
+    list.push_back(standingJson(r));
   }
   s->json = list.dump();
 
@@ -977,6 +953,23 @@ std::shared_ptr<const Standings> Ladder::rate() {
   std::lock_guard snap(snapshotMutex_);
   if (s->generation > snapshot_->generation) snapshot_ = s;
   return snapshot_;
+}
+
+nlohmann::json standingJson(const Standing& r) {
+  return {{"rank", r.rank},
+          {"name", r.name},
+          {"version", r.version},
+          {"rating", r.rating.rating},
+          {"low", r.rating.low},
+          {"high", r.rating.high},
+          {"score", r.score},
+          {"beaten", r.beaten},
+          {"battles", r.battles},
+          {"wins", r.wins},
+          {"losses", r.losses},
+          {"draws", r.draws},
+          {"groupBattles", r.groupBattles},
+          {"groupWins", r.groupWins}};
 }
 
 }  // namespace kelvors::hill

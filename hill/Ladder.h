@@ -20,9 +20,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/Robot.h"
 #include "files/RobotCheck.h"
 #include "hill/Storage.h"
+#include "match/BattleRun.h"
 #include "match/Ratings.h"
 
 namespace kelvors::hill {
@@ -70,6 +73,9 @@ struct Standing {
   int groupBattles = 0, groupWins = 0;  // battles of five
   bool published = false;
 };
+
+// A robot's line of the standings as the API gives it.
+nlohmann::json standingJson(const Standing& r);
 
 // The standings at one moment; never changed once made.
 struct Standings {
@@ -172,6 +178,10 @@ class Ladder {
     GroupResult result;
   };
   static std::string groupKey(const std::vector<std::int64_t>& members, int number);
+  // A battle of five fought: its result kept, and counted when its draw
+  // is the current one. The caller holds mutex_.
+  void noteGroup(std::uint64_t draw, int number, const std::vector<std::int64_t>& members,
+                 const match::BattleOutcome& outcome);
   void redrawGroups();                // mutex_ held
   void addPairsOf(std::int64_t id);   // mutex_ held
   void dropPairsOf(std::int64_t id);  // mutex_ held

@@ -239,21 +239,6 @@ std::string escapeHtml(std::string_view text) {
   return out;
 }
 
-std::string escapeUrl(std::string_view text) {
-  static constexpr char Digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += Digits[c >> 4];
-      out += Digits[c & 15];
-    }
-  }
-  return out;
-}
-
 std::string hillCss() {
   // The game's text screens: light grey on blue, yellow titles, cyan
   // frames, a red line for a refusal.

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
 #include <vector>
+#include "hill/client/Url.h"
 
 #include "files/RobotCheck.h"
 #include "hill/Ladder.h"
@@ -15,8 +17,6 @@ namespace kelvors::hill {
 
 // Text as HTML, every character that could open markup escaped.
 std::string escapeHtml(std::string_view text);
-// A path segment, every byte outside [A-Za-z0-9_-] as %XX.
-std::string escapeUrl(std::string_view text);
 
 std::string hillCss();
 std::string hillScript();

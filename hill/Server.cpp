@@ -50,23 +50,6 @@ json findingsJson(const std::vector<LocatedFinding>& findings) {
   return list;
 }
 
-json standingJson(const Standing& r) {
-  return {{"rank", r.rank},
-          {"name", r.name},
-          {"version", r.version},
-          {"rating", r.rating.rating},
-          {"low", r.rating.low},
-          {"high", r.rating.high},
-          {"score", r.score},
-          {"beaten", r.beaten},
-          {"battles", r.battles},
-          {"wins", r.wins},
-          {"losses", r.losses},
-          {"draws", r.draws},
-          {"groupBattles", r.groupBattles},
-          {"groupWins", r.groupWins}};
-}
-
 // Uploads an address made in the last minute.
 class UploadLimit {
  public:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/RobotLocate.h"
+#include "hill/client/Url.h"
 #include "platform/InstallFolders.h"
 
 namespace kelvors::hill {
@@ -31,21 +32,6 @@ bool splitUrl(const std::string& url, std::string& origin, std::string& prefix) 
   prefix = path == std::string::npos ? std::string() : url.substr(path);
   while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
   return origin.size() > scheme + 3;
-}
-
-std::string percent(const std::string& text) {
-  static constexpr char Digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += Digits[c >> 4];
-      out += Digits[c & 15];
-    }
-  }
-  return out;
 }
 
 // The file holds a line "URL NAME TOKEN" for each robot, each field with
@@ -72,7 +58,7 @@ std::optional<std::filesystem::path> tokenFile() {
 
 std::string keptToken(const std::filesystem::path& file, const std::string& url, const std::string& name) {
   for (const auto& row : readTokens(file)) {
-    if (row[0] == percent(url) && row[1] == percent(name)) return row[2];
+    if (row[0] == escapeUrl(url) && row[1] == escapeUrl(name)) return row[2];
   }
   return {};
 }
@@ -83,10 +69,10 @@ bool keepToken(const std::filesystem::path& file, const std::string& url, const 
   std::filesystem::create_directories(file.parent_path(), ec);
   std::string text;
   for (const auto& row : readTokens(file)) {
-    if (row[0] == percent(url) && row[1] == percent(name)) continue;
+    if (row[0] == escapeUrl(url) && row[1] == escapeUrl(name)) continue;
     text += row[0] + " " + row[1] + " " + row[2] + "\n";
   }
-  text += percent(url) + " " + percent(name) + " " + percent(token) + "\n";
+  text += escapeUrl(url) + " " + escapeUrl(name) + " " + escapeUrl(token) + "\n";
   // Written beside and renamed over, made readable by the player alone
   // from the start.
   const std::filesystem::path temporary = file.string() + ".new";
@@ -136,7 +122,7 @@ int submitRobot(const std::string& url, const std::string& robotArgument, const 
   httplib::Headers headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
   const char* type = robot->kind == RobotFileKind::RobotFile ? "application/octet-stream" : "text/plain";
-  const auto res = client.Put((prefix + "/api/robots/" + percent(name)).c_str(), headers, robot->bytes, type);
+  const auto res = client.Put((prefix + "/api/robots/" + escapeUrl(name)).c_str(), headers, robot->bytes, type);
   if (!res) {
     err << "kelvors-robot: " << url << ": " << httplib::to_string(res.error()) << "\n";
     return 1;
