@@ -220,6 +220,9 @@ await check('import takes only names the game can load and says which it refused
   const input = await page.$('#kelvors-import');
   await input.uploadFile(...names.map((name) => path.join(odd, name)));
   await waitFor(page, () => window.kelvors.files().includes('OK2.KEL'), 'OK2.KEL in the folder');
+  // The message comes once the folder is stored, after the file is there.
+  await waitFor(page, () => document.getElementById('kelvors-messages').textContent.includes('OK2.KEL'),
+    'the import\'s message');
   const files = await page.evaluate(() => window.kelvors.files());
   for (const name of names.slice(0, 4)) expect(!files.includes(name), `${name} was taken`);
   const said = await page.evaluate(() => document.getElementById('kelvors-messages').textContent);
