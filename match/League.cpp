@@ -70,6 +70,8 @@ bool inShard(long long place, const LeagueOptions& options) {
 
 }  // namespace
 
+long long leaguePairIndex(int robots, int a, int b) { return pairsBefore(robots, a) + (b - a - 1); }
+
 long long leagueBattleCount(int robots, const LeagueOptions& options) {
   const long long pairUnits = options.battles > 0 ? pairCount(robots) : 0;
   const long long groups = robots >= 2 ? std::max(options.groups, 0) : 0;
@@ -256,7 +258,7 @@ LeagueResult runLeague(const std::vector<LeagueEntrant>& entrants, const LeagueO
           std::swap(pa, pb);
         }
         // The pair's index in the order of pairAt.
-        const long long index = pairsBefore(robots, a) + (b - a - 1);
+        const long long index = leaguePairIndex(robots, a, b);
         PairTally& t = tallies[static_cast<std::size_t>(index)];
         if (pa < pb) {
           ++t.wins;

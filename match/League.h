@@ -63,6 +63,10 @@ struct LeagueResult {
   std::int64_t totalBattles = 0;
 };
 
+// The place of the pair of robots a < b in the league's order of pairs,
+// (0,1), (0,2), ..., (1,2), ...: where its tally stands.
+long long leaguePairIndex(int robots, int a, int b);
+
 // Battles the league fights: pairs times battles, plus the groups; of a
 // shard, its part of them.
 long long leagueBattleCount(int robots, const LeagueOptions& options);

@@ -282,13 +282,12 @@ std::optional<LeagueResult> mergeLeagueShards(const std::vector<std::istream*>& 
       r.groupBattles += p.groupBattles;
       r.groupWins += p.groupWins;
     }
-    const auto n = static_cast<long long>(robots);
     for (const PairTally& t : part.pairs) {
       if (t.second >= robots) {
         error = name + ": a pair names robot " + std::to_string(t.second + 1) + " of " + std::to_string(robots);
         return std::nullopt;
       }
-      const long long index = t.first * (2 * n - t.first - 1) / 2 + (t.second - t.first - 1);
+      const long long index = leaguePairIndex(static_cast<int>(robots), t.first, t.second);
       PairTally& sum = result.pairs[static_cast<std::size_t>(index)];
       sum.wins += t.wins;
       sum.losses += t.losses;

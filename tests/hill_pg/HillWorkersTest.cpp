@@ -122,6 +122,18 @@ json settledRobots(const HillProcess& hill, double seconds) {
   return robots;
 }
 
+// The standings the same robots and settings reach in one process on
+// SQLite, the hill's default, for the workers' standings to be held to.
+json standingsOfOneProcess(const fs::path& folder, const std::vector<std::string>& settings,
+                           const std::vector<fs::path>& robots, double seconds) {
+  const std::vector<std::string> saved = serveDefaults();
+  serveDefaults().clear();
+  HillProcess single(folder, settings);
+  serveDefaults() = saved;
+  uploadAll(single, robots);
+  return settledRobots(single, seconds);
+}
+
 TEST(HillWorkers, KilledAndHungWorkersLoseNothingAndCountNothingTwice) {
   const fs::path folder = scratch("workers-killed");
   const std::vector<fs::path> robots = generated(folder / "robots", 200);
@@ -130,15 +142,7 @@ TEST(HillWorkers, KilledAndHungWorkersLoseNothingAndCountNothingTwice) {
   const long long expected = 200LL * 199 / 2 * 2;
 
   // The same robots and seed in one process with SQLite.
-  json alone;
-  {
-    const std::vector<std::string> saved = serveDefaults();
-    serveDefaults().clear();
-    HillProcess single(folder / "single", common);
-    serveDefaults() = saved;
-    uploadAll(single, robots);
-    alone = settledRobots(single, 600);
-  }
+  const json alone = standingsOfOneProcess(folder / "single", common, robots, 600);
 
   std::vector<std::string> options = common;
   options.insert(options.end(), {"--workers", "--lease", "5", "--batch", "40"});
@@ -203,15 +207,7 @@ TEST(HillWorkers, AWorkerWithWrongResultsIsCaughtAndItsResultsFoughtAgain) {
   // Battles of five too, which the server fights itself.
   std::vector<std::string> common = {"--seed", "5", "--battles", "4", "--uploads-per-minute", "0"};
   common.insert(common.end(), {"--bootstrap", "20", "--jobs", "2", "--groups", "12"});
-  json alone;
-  {
-    const std::vector<std::string> saved = serveDefaults();
-    serveDefaults().clear();
-    HillProcess single(folder / "single", common);
-    serveDefaults() = saved;
-    uploadAll(single, robots);
-    alone = settledRobots(single, 300);
-  }
+  const json alone = standingsOfOneProcess(folder / "single", common, robots, 300);
   std::vector<std::string> options = common;
   options.insert(options.end(), {"--workers", "--batch", "20", "--verify", "20"});
   HillProcess hill(folder / "hill", options);

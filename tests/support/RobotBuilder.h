@@ -27,7 +27,7 @@
 
 namespace kelvors::testing {
 
-struct RobotSpec {
+struct RobotFields {
   std::optional<int> inUse = std::nullopt;
   std::optional<int> alive = std::nullopt;
   std::optional<std::string> name = std::nullopt;
@@ -65,34 +65,34 @@ void set(Field& field, const std::optional<int>& value, const char* name) {
 
 }  // namespace robot_builder
 
-// Sets the fields `spec` names on `r`.
-inline void fillRobot(Robot& r, const RobotSpec& spec) {
+// Sets the fields named in `fields` on `r`.
+inline void fillRobot(Robot& r, const RobotFields& fields) {
   using robot_builder::set;
-  set(r.inUse, spec.inUse, "inUse");
-  set(r.alive, spec.alive, "alive");
-  if (spec.name) r.name = *spec.name;
-  if (spec.password) r.password = *spec.password;
-  set(r.credits, spec.credits, "credits");
-  set(r.armor, spec.armor, "armor");
-  set(r.firepower, spec.firepower, "firepower");
-  set(r.maxCream, spec.maxCream, "maxCream");
-  set(r.maxEnergy, spec.maxEnergy, "maxEnergy");
-  set(r.maxMemory, spec.maxMemory, "maxMemory");
-  set(r.maxRockets, spec.maxRockets, "maxRockets");
-  set(r.rocketRange, spec.rocketRange, "rocketRange");
-  set(r.winnings, spec.winnings, "winnings");
-  set(r.x, spec.x, "x");
-  set(r.y, spec.y, "y");
-  set(r.aim, spec.aim, "aim");
-  set(r.line, spec.line, "line");
-  set(r.energy, spec.energy, "energy");
-  if (spec.program.size() > static_cast<std::size_t>(ProgramLines)) {
-    ADD_FAILURE() << "a test robot's program of " << spec.program.size() << " lines";
+  set(r.inUse, fields.inUse, "inUse");
+  set(r.alive, fields.alive, "alive");
+  if (fields.name) r.name = *fields.name;
+  if (fields.password) r.password = *fields.password;
+  set(r.credits, fields.credits, "credits");
+  set(r.armor, fields.armor, "armor");
+  set(r.firepower, fields.firepower, "firepower");
+  set(r.maxCream, fields.maxCream, "maxCream");
+  set(r.maxEnergy, fields.maxEnergy, "maxEnergy");
+  set(r.maxMemory, fields.maxMemory, "maxMemory");
+  set(r.maxRockets, fields.maxRockets, "maxRockets");
+  set(r.rocketRange, fields.rocketRange, "rocketRange");
+  set(r.winnings, fields.winnings, "winnings");
+  set(r.x, fields.x, "x");
+  set(r.y, fields.y, "y");
+  set(r.aim, fields.aim, "aim");
+  set(r.line, fields.line, "line");
+  set(r.energy, fields.energy, "energy");
+  if (fields.program.size() > static_cast<std::size_t>(ProgramLines)) {
+    ADD_FAILURE() << "a test robot's program of " << fields.program.size() << " lines";
   }
-  for (std::size_t i = 0; i < spec.program.size() && i < static_cast<std::size_t>(ProgramLines); ++i) {
-    r.program[i + 1] = spec.program[i];
+  for (std::size_t i = 0; i < fields.program.size() && i < static_cast<std::size_t>(ProgramLines); ++i) {
+    r.program[i + 1] = fields.program[i];
   }
-  for (const auto& [number, text] : spec.lines) {
+  for (const auto& [number, text] : fields.lines) {
     if (number < 1 || number > ProgramLines) {
       ADD_FAILURE() << "a test robot's line " << number;
       continue;
@@ -101,30 +101,30 @@ inline void fillRobot(Robot& r, const RobotSpec& spec) {
   }
 }
 
-inline Robot buildRobot(const RobotSpec& spec) {
+inline Robot buildRobot(const RobotFields& fields) {
   Robot r;
-  fillRobot(r, spec);
+  fillRobot(r, fields);
   return r;
 }
 
 // A robot file's data: the password, the numbers and the program, up to the
-// last line the spec gives (a file may hold more lines than the game
-// reads). The rest of the spec is no part of a file.
-inline RobotFileData robotFile(const RobotSpec& spec) {
+// last line given (a file may hold more lines than the game reads). The
+// other fields are no part of a file.
+inline RobotFileData robotFile(const RobotFields& fields) {
   using robot_builder::set;
   RobotFileData d;
-  if (spec.password) d.password = *spec.password;
-  set(d.credits, spec.credits, "credits");
-  set(d.armor, spec.armor, "armor");
-  set(d.firepower, spec.firepower, "firepower");
-  set(d.maxCream, spec.maxCream, "maxCream");
-  set(d.maxEnergy, spec.maxEnergy, "maxEnergy");
-  set(d.maxMemory, spec.maxMemory, "maxMemory");
-  set(d.maxRockets, spec.maxRockets, "maxRockets");
-  set(d.rocketRange, spec.rocketRange, "rocketRange");
-  set(d.winnings, spec.winnings, "winnings");
-  d.program = spec.program;
-  for (const auto& [number, text] : spec.lines) {
+  if (fields.password) d.password = *fields.password;
+  set(d.credits, fields.credits, "credits");
+  set(d.armor, fields.armor, "armor");
+  set(d.firepower, fields.firepower, "firepower");
+  set(d.maxCream, fields.maxCream, "maxCream");
+  set(d.maxEnergy, fields.maxEnergy, "maxEnergy");
+  set(d.maxMemory, fields.maxMemory, "maxMemory");
+  set(d.maxRockets, fields.maxRockets, "maxRockets");
+  set(d.rocketRange, fields.rocketRange, "rocketRange");
+  set(d.winnings, fields.winnings, "winnings");
+  d.program = fields.program;
+  for (const auto& [number, text] : fields.lines) {
     if (number < 1) {
       ADD_FAILURE() << "a test robot's line " << number;
       continue;

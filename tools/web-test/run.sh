@@ -26,7 +26,7 @@ if [ ! -f build/web-test/node_modules/puppeteer-core/package.json ] ||
   (cd build/web-test && npm ci --ignore-scripts --no-audit --no-fund >/dev/null)
   cp tools/web-test/package-lock.json build/web-test/installed-lock.json
 fi
-cp tools/web-test/test.mjs tools/web-test/workshop.mjs build/web-test/
+cp tools/web-test/harness.mjs tools/web-test/test.mjs tools/web-test/workshop.mjs build/web-test/
 status=0
 node build/web-test/test.mjs build/web build/web-test/shots \
   "$(realpath "$native")/game/kelvors-robot" data/robots/hunter.txt "$@" || status=1

@@ -10,60 +10,21 @@
 // --measure also prints the figures of docs/web.md.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+
+import { checks, expect, launchChromium, pause, serveSite } from './harness.mjs';
 
 const [siteDir, shotsDir, robotTool, robotSource] = process.argv.slice(2, 6).map((arg) => path.resolve(arg));
 const measure = process.argv.includes('--measure');
 fs.mkdirSync(shotsDir, { recursive: true });
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvors-web-'));
 
-// ---- a static server on the loopback address ----
+const { site, asked, close: stopServer } = await serveSite(siteDir);
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const asked = [];
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  asked.push(name);
-  const file = path.join(siteDir, path.normalize(name));
-  if (!file.startsWith(siteDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const site = `http://127.0.0.1:${server.address().port}/`;
+const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: [
-    ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
-    '--disable-dev-shm-usage', '--disable-gpu', '--autoplay-policy=no-user-gesture-required',
-  ],
-});
-
-let passed = 0, failed = 0;
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function check(name, body) {
-  try {
-    await body();
-    passed += 1;
-    console.log(`ok   ${name}`);
-  } catch (e) {
-    failed += 1;
-    console.log(`FAIL ${name}: ${e.stack || e}`);
-  }
-}
-
-function expect(condition, what) {
-  if (!condition) throw new Error(what);
-}
+const { check, finish } = checks('browser');
 
 async function waitFor(page, fn, what, timeoutMs = 20000, arg = undefined) {
   try {
@@ -381,7 +342,6 @@ await check('quitting ends the program with exit code 0 and a closing page, and 
 });
 
 await browser.close();
-server.close();
+stopServer();
 fs.rmSync(scratch, { recursive: true, force: true });
-console.log(`browser: ${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();

@@ -10,10 +10,10 @@
 // the sample robot files. --measure also prints the figures of docs/web.md.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+
+import { checks, expect, launchChromium, pause, serveSite } from './harness.mjs';
 
 const [siteDir, shotsDir, gameDir] = process.argv.slice(2, 5).map((arg) => path.resolve(arg));
 const measure = process.argv.includes('--measure');
@@ -21,46 +21,11 @@ fs.mkdirSync(shotsDir, { recursive: true });
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvors-workshop-'));
 const tool = (name, args) => execFileSync(path.join(gameDir, name), args, { cwd: scratch, encoding: 'utf8' });
 
-const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
-  '.json': 'application/json',
-};
-const asked = [];
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  asked.push(name);
-  const file = path.join(siteDir, path.normalize(name));
-  if (!file.startsWith(siteDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const site = `http://127.0.0.1:${server.address().port}/`;
+const { site, asked, close: stopServer } = await serveSite(siteDir);
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--disable-dev-shm-usage', '--disable-gpu'],
-});
+const browser = await launchChromium();
 
-let passed = 0, failed = 0;
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function check(name, body) {
-  try {
-    await body();
-    passed += 1;
-    console.log(`ok   ${name}`);
-  } catch (e) {
-    failed += 1;
-    console.log(`FAIL ${name}: ${e.stack || e}`);
-  }
-}
-function expect(condition, what) {
-  if (!condition) throw new Error(what);
-}
+const { check, finish } = checks('workshop');
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 async function open(query = '', { cache = true } = {}) {
@@ -324,7 +289,6 @@ if (measure) {
 }
 
 await browser.close();
-server.close();
+stopServer();
 fs.rmSync(scratch, { recursive: true, force: true });
-console.log(`workshop: ${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();
